@@ -2,11 +2,11 @@
 
 #include "data/BoundQuery.h"
 #include "data/Database.h"
+#include "history/HistoryModel.h"
 #include "history/HistoryStatement.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlQueryModel>
 
 namespace {
 
@@ -38,20 +38,24 @@ BillHistory::BillHistory(Database &db, const HistoryKind &kind)
 {}
 
 std::optional<BillHistory::Summary>
-BillHistory::open(QSqlQueryModel &model, const HistoryStatement &statement, QString &error) const
+BillHistory::open(HistoryModel &model, HistoryStatement statement, QString &error) const
 {
-    QSqlQuery summary = m_db.query();
-    if (!execBound(summary, statement.summarySql(), statement.values) || !summary.next()) {
-        error = summary.lastError().text();
+    QSqlQuery q = m_db.query();
+    if (!q.exec(u"SELECT MAX(" + Database::quoted(statement.key) + u") FROM " +
+                Database::quoted(statement.table)) ||
+        !q.next()) {
+        error = q.lastError().text();
         return std::nullopt;
     }
-    QSqlQuery rows = m_db.query();
-    if (!execBound(rows, statement.sql(), statement.values)) {
-        error = rows.lastError().text();
+    statement.newestKey = q.value(0);
+    if (!execBound(q, statement.summarySql(), statement.boundValues()) || !q.next()) {
+        error = q.lastError().text();
         return std::nullopt;
     }
-    model.setQuery(std::move(rows));
-    return Summary{summary.value(0).toInt(), summary.value(1)};
+    const Summary summary{q.value(0).toInt(), q.value(1)};
+    if (!model.show(m_db, statement, summary.count, error))
+        return std::nullopt;
+    return summary;
 }
 
 QStringList BillHistory::templateNames() const
@@ -133,6 +137,6 @@ std::optional<int> BillHistory::copyToBatch(const HistoryStatement &statement, c
                                             QString &error)
 {
     return run({{batchInsertHead() + statement.rowsWhere() + statement.orderBy,
-                 QVariantList{group} + statement.values}},
+                 QVariantList{group} + statement.boundValues()}},
                error);
 }

@@ -7,7 +7,7 @@
 #include <optional>
 
 class Database;
-class QSqlQueryModel;
+class HistoryModel;
 struct HistoryStatement;
 
 // The saved bills of one kind as its history window works on them: the rows a statement finds
@@ -29,9 +29,10 @@ public:
 
     const HistoryKind &kind() const { return m_kind; }
 
-    // Count and sum first, then the rows into the model. On a database error the model keeps
-    // what it showed and `error` says why.
-    std::optional<Summary> open(QSqlQueryModel &model, const HistoryStatement &statement,
+    // Count and sum first, then the first rows into the model, both over the bills saved when
+    // it starts (the model's statement has that newest key). On a database error the model
+    // keeps what it showed and `error` says why.
+    std::optional<Summary> open(HistoryModel &model, HistoryStatement statement,
                                 QString &error) const;
     // Distinct template names of the saved bills; empty on any error.
     QStringList templateNames() const;

@@ -22,11 +22,11 @@ HistoryExport::Result write(QSqlDatabase &connection, const HistoryStatement &st
         return result;
     }
     QSqlQuery count(connection);
-    if (execBound(count, statement.summarySql(), statement.values) && count.next())
+    if (execBound(count, statement.summarySql(), statement.boundValues()) && count.next())
         progress.total = count.value(0).toInt();
     QSqlQuery rows(connection);
     rows.setForwardOnly(true);
-    if (!execBound(rows, statement.sql(), statement.values)) {
+    if (!execBound(rows, statement.sql(), statement.boundValues())) {
         result.error = rows.lastError().text();
         return result;
     }

@@ -66,6 +66,13 @@ bool isColumn(const QString &table, const QString &column)
     return false;
 }
 
+// Conditions with "key <= ?" added, for the newest key of a statement.
+QString andNewest(const QString &conditions, const QString &key)
+{
+    return conditions + (conditions.isEmpty() ? u" WHERE " : u" AND ") + Database::quoted(key) +
+           u" <= ?";
+}
+
 } // namespace
 
 HistoryStatement HistoryStatement::build(const HistoryKind &kind, const HistoryFilter &filter,
@@ -97,6 +104,7 @@ HistoryStatement HistoryStatement::build(const HistoryKind &kind, const HistoryF
     s.values = c.values;
     s.backend = backend;
     const QString sort = isColumn(kind.table, filter.sortColumn) ? filter.sortColumn : kind.key;
+    s.sortColumn = sort;
     // Equal values of another column keep the newest bill first, the same every time.
     s.orderBy = u" ORDER BY " + Database::quoted(sort) + u" DESC";
     if (sort.compare(kind.key, Qt::CaseInsensitive) != 0)
@@ -109,12 +117,51 @@ QString HistoryStatement::sql() const
     return u"SELECT * FROM " + Database::quoted(table) + rowsWhere() + orderBy;
 }
 
+QVariantList HistoryStatement::boundValues() const
+{
+    return newestKey.isNull() ? values : values + QVariantList{newestKey};
+}
+
+std::pair<QString, QVariantList> HistoryStatement::page(const QVariant &sortValue,
+                                                        const QVariant &keyValue, int rows) const
+{
+    const QString where = rowsWhere();
+    QString sql = u"SELECT * FROM " + Database::quoted(table) + where;
+    QVariantList bound = boundValues();
+    if (!keyValue.isNull()) {
+        const auto [after, values] = rowsAfter(sortValue, keyValue);
+        sql += (where.isEmpty() ? u" WHERE " : u" AND ") + after;
+        bound += values;
+    }
+    return {sql + orderBy + u" LIMIT ?", bound + QVariantList{rows}};
+}
+
+std::pair<QString, QVariantList> HistoryStatement::rowsAfter(const QVariant &sortValue,
+                                                             const QVariant &keyValue) const
+{
+    const QString k = Database::quoted(key);
+    if (sortColumn.compare(key, Qt::CaseInsensitive) == 0)
+        return {k + u" < ?", {keyValue}};
+    // Rows without a value come last in a descending SQLite order and first in PostgreSQL's.
+    const bool blanksLast = backend == Database::Backend::Sqlite;
+    const QString s = Database::quoted(sortColumn);
+    if (sortValue.isNull())
+        return {u"((" + s + u" IS NULL AND " + k + u" < ?)" +
+                    (blanksLast ? QString() : u" OR " + s + u" IS NOT NULL") + u')',
+                {keyValue}};
+    return {u"(" + s + u" < ? OR (" + s + u" = ? AND " + k + u" < ?)" +
+                (blanksLast ? u" OR " + s + u" IS NULL" : QString()) + u')',
+            {sortValue, sortValue, keyValue}};
+}
+
 QString HistoryStatement::rowsWhere() const
 {
-    if (where.isEmpty())
-        return where;
-    return u" WHERE " + Database::quoted(key) + u" IN (SELECT " + Database::quoted(key) +
-           u" FROM " + Database::quoted(table) + where + u')';
+    const QString column = Database::quoted(key);
+    QString rows;
+    if (!where.isEmpty())
+        rows = u" WHERE " + column + u" IN (SELECT " + column + u" FROM " +
+               Database::quoted(table) + where + u')';
+    return newestKey.isNull() ? rows : andNewest(rows, key);
 }
 
 QString HistoryStatement::summarySql() const
@@ -124,7 +171,7 @@ QString HistoryStatement::summarySql() const
     return u"SELECT COUNT(*), SUM(CASE WHEN TRIM(" + amount + u") <> '' THEN CAST(ROUND(" +
            Database::leadingNumber(backend, amount) + u" * " +
            QString::number(HistoryStatement::kSumScale) + u") AS BIGINT) END) FROM " +
-           Database::quoted(table) + where;
+           Database::quoted(table) + (newestKey.isNull() ? where : andNewest(where, key));
 }
 
 QString HistoryStatement::identity() const

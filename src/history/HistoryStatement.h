@@ -32,14 +32,25 @@ struct HistoryStatement
     QString key;
     QString amountColumn;
     QString where;
+    QString sortColumn; // the column orderBy sorts on first: `key` or another
     QString orderBy;
     QVariantList values;
+    // Only rows up to this key take part (null: every row), so that what one search counts and
+    // lists stays the same while other workstations save bills.
+    QVariant newestKey;
     Database::Backend backend = Database::Backend::Sqlite;
 
     static HistoryStatement build(const HistoryKind &kind, const HistoryFilter &filter,
                                   Database::Backend backend);
 
     QString sql() const;
+    // The values the statements bind: the conditions', then the newest key.
+    QVariantList boundValues() const;
+    // At most `rows` rows that follow the row with `sortValue` and `keyValue` in this order
+    // (from the first row when `keyValue` is null): pages that neither repeat nor skip a row
+    // when others save or delete bills between them.
+    std::pair<QString, QVariantList> page(const QVariant &sortValue, const QVariant &keyValue,
+                                          int rows) const;
     // The rows found, by their keys: the conditions are met on an index alone, and the rows
     // are then read in key order instead of being sorted whole.
     QString rowsWhere() const;
@@ -49,6 +60,10 @@ struct HistoryStatement
     static constexpr qint64 kSumScale = 10000;
     // Tells two statements apart by their text and values, for sending only what changed.
     QString identity() const;
+
+    // The condition of page(): rows after the one given, in this order.
+    std::pair<QString, QVariantList> rowsAfter(const QVariant &sortValue,
+                                               const QVariant &keyValue) const;
 };
 
 namespace HistoryText {

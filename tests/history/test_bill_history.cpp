@@ -50,7 +50,7 @@ int addDraft(Database &db, const QString &amount, const QString &state = {})
 QList<int> listed(Database &db, const HistoryStatement &s)
 {
     QSqlQuery q = db.query();
-    EXPECT_TRUE(execBound(q, s.sql(), s.values)) << q.lastError().text().toStdString();
+    EXPECT_TRUE(execBound(q, s.sql(), s.boundValues())) << q.lastError().text().toStdString();
     QList<int> ids;
     while (q.next())
         ids << q.value("流水号").toInt();
@@ -164,7 +164,7 @@ TEST(BillHistory, SumSkipsBlankChargesAndIsEmptyWithoutRows)
     Database &db = home.db();
     BillHistory history(db, slips);
     HistoryFilter f;
-    QSqlQueryModel model;
+    HistoryModel model;
     QString error;
     auto summary = history.open(model, HistoryStatement::build(slips, f, db.backend()), error);
     ASSERT_TRUE(summary);
@@ -192,7 +192,7 @@ TEST(BillHistory, SumOfManyAmountsIsExactToTheCent)
             addSlip(db, "A", "2026-03-01", "2502522.09");
         return true;
     });
-    QSqlQueryModel model;
+    HistoryModel model;
     QString error;
     const auto summary =
         BillHistory(db, slips).open(model, HistoryStatement::build(slips, {}, db.backend()), error);
@@ -274,19 +274,68 @@ TEST(HistoryModel, ColoursRowsByState)
     addDraft(db, "2", "已用");
     addDraft(db, "3", "未用");
     HistoryModel model(drafts.stateColumn);
-    QSqlQuery q = db.query();
-    q.exec("SELECT * FROM DataCDHPTable ORDER BY 流水号");
-    model.setQuery(std::move(q));
+    QString error;
+    ASSERT_TRUE(BillHistory(db, drafts)
+                    .open(model, HistoryStatement::build(drafts, {}, db.backend()), error));
     ASSERT_EQ(model.rowCount(), 3);
     const int amount = model.record().indexOf("金额");
     auto colour = [&](int row, Qt::ItemDataRole role) {
         return model.index(row, amount).data(role).value<QColor>();
     };
-    EXPECT_EQ(colour(0, Qt::BackgroundRole), QColor(Qt::red));
-    EXPECT_EQ(colour(0, Qt::ForegroundRole), QColor(Qt::white));
+    // Newest first: 未用, 已用, 作废.
+    EXPECT_FALSE(model.index(0, amount).data(Qt::BackgroundRole).isValid());
     EXPECT_EQ(colour(1, Qt::BackgroundRole), QColor(Qt::yellow));
     EXPECT_EQ(colour(1, Qt::ForegroundRole), QColor(Qt::black));
-    EXPECT_FALSE(model.index(2, amount).data(Qt::BackgroundRole).isValid());
+    EXPECT_EQ(colour(2, Qt::BackgroundRole), QColor(Qt::red));
+    EXPECT_EQ(colour(2, Qt::ForegroundRole), QColor(Qt::white));
+}
+
+// The keys the model lists once scrolled to its end.
+QList<int> scrolledToEnd(HistoryModel &model)
+{
+    while (model.canFetchMore())
+        model.fetchMore();
+    QList<int> ids;
+    const int key = model.record().indexOf("流水号");
+    for (int row = 0; row < model.rowCount(); ++row)
+        ids << model.index(row, key).data().toInt();
+    return ids;
+}
+
+TEST(HistoryModel, ReadsPageByPageWhatTheSearchCountedWhileOthersSave)
+{
+    TestHome home;
+    Database &db = home.db();
+    // Tracking numbers repeat and a third are blank, so that pages end inside runs of equal
+    // and of missing values.
+    db.inTransaction([&] {
+        for (int i = 0; i < 2 * HistoryModel::kPageRows + 10; ++i)
+            addSlip(db, QString::number(i % 50), "2026-03-01", "1");
+        QSqlQuery q = db.query();
+        return q.exec("UPDATE DataKDDTable SET 快递单号 = NULL WHERE 流水号 % 3 = 0");
+    });
+    for (const char *sort : {"", "快递单号"}) {
+        SCOPED_TRACE(sort);
+        HistoryFilter f;
+        f.sortColumn = QString::fromUtf8(sort);
+        HistoryModel model;
+        QString error;
+        const auto summary = BillHistory(db, slips).open(
+            model, HistoryStatement::build(slips, f, db.backend()), error);
+        ASSERT_TRUE(summary) << error.toStdString();
+        EXPECT_EQ(model.rowCount(), HistoryModel::kPageRows);
+        // The database's own order of the whole search, in one statement.
+        const QList<int> counted = listed(db, model.statement());
+        ASSERT_EQ(counted.size(), summary->count);
+
+        // Another workstation saves a bill, and deletes one already shown, before the list is
+        // scrolled: the list stays the bills counted, none skipped and none twice.
+        const int newer = addSlip(db, "7", "2026-03-01", "1");
+        QSqlQuery q = db.query();
+        ASSERT_TRUE(execBound(q, "DELETE FROM DataKDDTable WHERE 流水号 = ?", {counted[5]}));
+        EXPECT_EQ(scrolledToEnd(model), counted);
+        ASSERT_TRUE(execBound(q, "DELETE FROM DataKDDTable WHERE 流水号 = ?", {newer}));
+    }
 }
 
 TEST(HistoryExport, WritesEveryListedRowOrNothingWhenCancelled)

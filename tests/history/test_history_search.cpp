@@ -4,11 +4,11 @@
 #include "data/BoundQuery.h"
 #include "data/Schema.h"
 #include "history/BillHistory.h"
+#include "history/HistoryModel.h"
 #include "history/HistoryStatement.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -93,7 +93,7 @@ HistoryFilter sortedBy(const char *column, HistoryFilter f)
 // The keys the window lists, in its order, and the count its summary line shows.
 std::pair<QList<int>, int> search(Database &db, const HistoryKind &kind, const HistoryFilter &f)
 {
-    QSqlQueryModel model;
+    HistoryModel model;
     QString error;
     const auto summary =
         BillHistory(db, kind).open(model, HistoryStatement::build(kind, f, db.backend()), error);

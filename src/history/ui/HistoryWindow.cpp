@@ -293,6 +293,9 @@ void HistoryWindow::buildGrid()
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     m_model = new HistoryModel(m_history.kind().stateColumn, this);
     DBGrid1->setModel(m_model);
+    connect(m_model, &HistoryModel::pageFailed, this, [this](const QString &error) {
+        m_services.ui().error(u"数据库操作错误！\n" + error, QStringLiteral("查询"));
+    });
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -392,7 +395,7 @@ void HistoryWindow::runStatement(const HistoryStatement &statement)
     QString error;
     const std::optional<BillHistory::Summary> summary = m_history.open(*m_model, statement, error);
     if (summary) {
-        m_statement = statement;
+        m_statement = m_model->statement();
         del->setEnabled(summary->count > 0);
         pri->setEnabled(summary->count > 0);
         Pjcount->setText(u"( 共检索到 " + QString::number(summary->count) + u"条记录)");

@@ -358,3 +358,37 @@ TEST(ExpressSlipHistory, LeavingAPartyBoxOpensNothingTheChooseButtonDoes)
     EXPECT_EQ(asked, QStringList{"选择收件单位"});
     EXPECT_EQ(history->findChild<QLineEdit *>("filterSKR")->text(), chosen.FullName);
 }
+
+TEST(ExpressSlipHistory, CtrlEndWalksDownToTheOldestOfManySlips)
+{
+    TestHome home;
+    Database &db = home.db();
+    const int slips = 3 * HistoryModel::kPageRows;
+    QVariant oldest;
+    db.inTransaction([&] {
+        for (int i = 0; i < slips; ++i) {
+            QSqlQuery q = db.query();
+            const QVariant id = db.insertReturningKey(
+                q, "INSERT INTO DataKDDTable (快递单号, 寄件日期) VALUES (?, '2026-03-01')",
+                {QString("SF%1").arg(i)}, "流水号");
+            if (i == 0)
+                oldest = id;
+        }
+        return true;
+    });
+    Tfm_Main frame(home.services());
+    frame.show();
+    frame.menuItem("mKDDSearch")->trigger();
+    QPointer<TfmSearch_KDD> history = frame.findChild<TfmSearch_KDD *>();
+    ASSERT_TRUE(history);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(history));
+    EXPECT_EQ(labelText(history, "Pjcount"), QStringLiteral("( 共检索到 768条记录)"));
+    QTableView *grid = history->grid();
+    grid->setFocus();
+    // Each Ctrl+End reaches the last row read so far, and the list reads the next page.
+    for (int press = 0; press < 5; ++press)
+        QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(grid->model()->rowCount(), slips);
+    EXPECT_EQ(cell(grid, grid->currentIndex().row(), "快递单号"), QStringLiteral("SF0"));
+    EXPECT_EQ(cell(grid, grid->currentIndex().row(), "流水号").toInt(), oldest.toInt());
+}

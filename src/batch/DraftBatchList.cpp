@@ -131,7 +131,7 @@ std::optional<int> DraftBatchList::fillColumn(const QString &group, const QStrin
     return q.numRowsAffected();
 }
 
-bool DraftBatchList::addRow(const QHash<QString, QString> &values, QString *error)
+std::optional<int> DraftBatchList::addRow(const QHash<QString, QString> &values, QString *error)
 {
     QStringList columns{QStringLiteral("票据状态")};
     QVariantList bound{QStringLiteral("0")};
@@ -140,7 +140,7 @@ bool DraftBatchList::addRow(const QHash<QString, QString> &values, QString *erro
         if (c.isEmpty() || c == u"ID" || c == u"票据状态") {
             if (error)
                 *error = BatchTable::unknownColumn(it.key());
-            return false;
+            return std::nullopt;
         }
         columns << BatchTable::quoted(c);
         bound << it.value();
@@ -149,11 +149,16 @@ bool DraftBatchList::addRow(const QHash<QString, QString> &values, QString *erro
     for (qsizetype i = 0; i < columns.size(); ++i)
         marks << QStringLiteral("?");
     QSqlQuery q = m_db.query();
-    return execBound(q,
-                     u"INSERT INTO MultiPrintCDHP (" + columns.join(u", ") + u") VALUES (" +
-                         marks.join(u", ") + u')',
-                     bound) ||
-           failed(q, error);
+    const QVariant id =
+        m_db.insertReturningKey(q,
+                                u"INSERT INTO MultiPrintCDHP (" + columns.join(u", ") +
+                                    u") VALUES (" + marks.join(u", ") + u')',
+                                bound, QStringLiteral("ID"));
+    if (!id.isValid()) {
+        failed(q, error);
+        return std::nullopt;
+    }
+    return id.toInt();
 }
 
 std::optional<QHash<QString, QString>> DraftBatchList::row(int id, QString *error) const

@@ -38,8 +38,9 @@ public:
     std::optional<int> fillColumn(const QString &group, const QString &target,
                                   const QStringList &operands, QString *error);
 
-    // Stores one row of the given column values with 票据状态 "0"; false with *error.
-    bool addRow(const QHash<QString, QString> &values, QString *error);
+    // Stores one row of the given column values with 票据状态 "0"; answers its ID, or nullopt
+    // with *error.
+    std::optional<int> addRow(const QHash<QString, QString> &values, QString *error);
 
     std::optional<QHash<QString, QString>> row(int id, QString *error) const;
 

@@ -42,6 +42,7 @@ DraftImportRun::State DraftImportRun::step(int rows)
     });
     if (!committed) {
         m_failure = m_db.connection().lastError().text();
+        m_keys.resize(before.imported);
         m_tally = before;
         m_log.rollback();
         m_state = State::Failed;
@@ -75,13 +76,16 @@ bool DraftImportRun::storeRow(int row, DraftBatchList &list)
     if (!why.isEmpty()) {
         m_log.log(row, why);
         ++m_tally.skipped;
-    } else if (!m_db.inSavepoint([&] { return list.addRow(values, &error); })) {
+        return true;
+    }
+    std::optional<int> id;
+    if (!m_db.inSavepoint([&] { return (id = list.addRow(values, &error)).has_value(); })) {
         m_log.error(row, error);
         ++m_tally.skipped;
         return false;
-    } else {
-        ++m_tally.imported;
     }
+    ++m_tally.imported;
+    m_keys << *id;
     return true;
 }
 

@@ -27,6 +27,8 @@ public:
     int done() const { return m_tally.next - m_first; }
     int imported() const { return m_tally.imported; }
     int skipped() const { return m_tally.skipped; }
+    // The IDs of the rows imported, in the sheet's order.
+    const QList<int> &importedKeys() const { return m_keys; }
     State state() const { return m_state; }
     // The database's words when a chunk failed.
     const QString &failure() const { return m_failure; }
@@ -55,6 +57,7 @@ private:
         int skipped = 0;
     };
     Tally m_tally;
+    QList<int> m_keys;
     State m_state = State::Running;
     QString m_failure;
 };

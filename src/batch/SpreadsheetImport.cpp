@@ -92,8 +92,10 @@ bool SpreadsheetImport::begin(const QString &sourcePath)
         marks << QStringLiteral("0");
     }
     m_insert = m_db.query();
-    if (!m_insert.prepare(u"INSERT INTO " + Database::quoted(m_table) + u" (" +
-                          columns.join(u", ") + u") VALUES (" + marks.join(u", ") + u')'))
+    if (!m_insert.prepare(m_db.returningKey(u"INSERT INTO " + Database::quoted(m_table) + u" (" +
+                                                columns.join(u", ") + u") VALUES (" +
+                                                marks.join(u", ") + u')',
+                                            QStringLiteral("ID"))))
         return fail(m_insert.lastError().text());
 
     QString condition;
@@ -187,6 +189,7 @@ SpreadsheetImport::State SpreadsheetImport::step(int rows)
         const QString why = m_db.connection().lastError().text();
         m_db.connection().rollback();
         m_tally = before;
+        m_keys.resize(before.stored);
         m_log.rollback();
         fail(why);
         return m_state;
@@ -275,8 +278,12 @@ bool SpreadsheetImport::insert(int row, const QHash<QString, QString> &values)
         }
         m_insert.addBindValue(value);
     }
-    const bool ok = m_db.inSavepoint([&] { return m_insert.exec(); });
+    QVariant key;
+    const bool ok = m_db.inSavepoint(
+        [&] { return m_insert.exec() && (key = m_db.insertedKey(m_insert)).isValid(); });
     m_insert.finish();
+    if (ok)
+        m_keys << key.toInt();
     if (ok && !cut.isEmpty())
         m_log.log(row, u"超出列宽，已截断后导入：" + cut.join(u'、'));
     return ok;

@@ -59,6 +59,8 @@ public:
     int duplicates() const { return m_tally.duplicates; }
     int invalid() const { return m_tally.invalid; }
     int failed() const { return m_tally.failed; }
+    // The IDs of the rows stored, in the sheet's order.
+    const QList<int> &storedKeys() const { return m_keys; }
     // Spreadsheet rows not stored, in order.
     const std::vector<int> &skippedRows() const { return m_tally.skipped; }
     State state() const { return m_state; }
@@ -95,6 +97,7 @@ private:
     std::vector<int> m_columns;
     Questions m_questions;
     QString m_table;
+    QList<int> m_keys;
     // Table column, the item that fills it and the column's width (0: none).
     struct Target
     {

@@ -116,24 +116,6 @@ bool PrintCommand::chooseOutput(PrintEngine &engine, const QString &printer, con
     return true;
 }
 
-int PrintCommand::lastId(const QString &table) const
-{
-    QSqlQuery q = m_services.database().query();
-    return q.exec(u"SELECT MAX(ID) FROM " + table) && q.next() ? q.value(0).toInt() : 0;
-}
-
-QList<int> PrintCommand::idsAfter(const QString &table, int last) const
-{
-    QSqlQuery q = m_services.database().query();
-    q.prepare(u"SELECT ID FROM " + table + u" WHERE ID > ? ORDER BY ID");
-    q.addBindValue(last);
-    QList<int> ids;
-    if (q.exec())
-        while (q.next())
-            ids << q.value(0).toInt();
-    return ids;
-}
-
 bool PrintCommand::importSlips(SpreadsheetReader &sheet, const PrintRequest &request, Rows &rows,
                                QString *error)
 {
@@ -165,7 +147,6 @@ bool PrintCommand::importSlips(SpreadsheetReader &sheet, const PrintRequest &req
     SpreadsheetImport import(m_services.database(), sheet, log, options, columns,
                              {[](const QString &) { return false; },
                               [this] { return stopRequested && stopRequested(); }});
-    const int before = lastId(QStringLiteral("ReceiverList"));
     if (!log.start() || !import.begin(sheet.path())) {
         *error = u"不能写入导入日志：" + log.path();
         return false;
@@ -178,7 +159,7 @@ bool PrintCommand::importSlips(SpreadsheetReader &sheet, const PrintRequest &req
         return false;
     }
     rows.listTable = QStringLiteral("ReceiverList");
-    rows.ids = idsAfter(rows.listTable, before);
+    rows.ids = import.storedKeys();
     return true;
 }
 
@@ -198,7 +179,6 @@ bool PrintCommand::importDrafts(SpreadsheetReader &sheet, const PrintRequest &re
         return false;
     }
     const QString table = QString::fromUtf8(DraftBatchList::kTable);
-    const int before = lastId(table);
     DraftImportRun import(m_services.database(), sheet, columns, log, request.fromRow);
     while (import.step(kImportChunk) == DraftImportRun::State::Running)
         if (stopRequested && stopRequested())
@@ -209,7 +189,7 @@ bool PrintCommand::importDrafts(SpreadsheetReader &sheet, const PrintRequest &re
         return false;
     }
     rows.listTable = table;
-    rows.ids = idsAfter(table, before);
+    rows.ids = import.importedKeys();
     return true;
 }
 

@@ -71,8 +71,6 @@ private:
                      QString *error);
     bool importDrafts(SpreadsheetReader &sheet, const PrintRequest &request, Rows &rows,
                       QString *error);
-    QList<int> idsAfter(const QString &table, int lastId) const;
-    int lastId(const QString &table) const;
     bool progress(int done, int total);
     // A stored bill printed for the first time keeps the version it printed with.
     void keepFirstPrint(const PrintJob &job, BillKind kind, int billId);

@@ -293,11 +293,20 @@ QString Database::caseless(Backend backend, const QString &column)
 QVariant Database::insertReturningKey(QSqlQuery &query, const QString &sql,
                                       const QVariantList &values, const QString &key) const
 {
+    return execBound(query, returningKey(sql, key), values) ? insertedKey(query) : QVariant();
+}
+
+QString Database::returningKey(const QString &sql, const QString &key) const
+{
+    // SQLite's driver knows the last row's key without being asked.
+    return m_backend == Backend::Sqlite ? sql : sql + u" RETURNING " + quoted(key);
+}
+
+QVariant Database::insertedKey(QSqlQuery &query) const
+{
     if (m_backend == Backend::Sqlite)
-        return execBound(query, sql, values) ? query.lastInsertId() : QVariant();
-    if (!execBound(query, sql + u" RETURNING " + quoted(key), values) || !query.next())
-        return {};
-    return query.value(0);
+        return query.lastInsertId();
+    return query.next() ? query.value(0) : QVariant();
 }
 
 bool Database::beginNumbering(const QString &table)

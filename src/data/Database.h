@@ -94,6 +94,10 @@ public:
     // Runs an INSERT and answers the new row's autonumbered `key`, or an invalid value.
     QVariant insertReturningKey(QSqlQuery &query, const QString &sql, const QVariantList &values,
                                 const QString &key) const;
+    // The same for an INSERT prepared once and run many times: prepare `returningKey(sql, key)`,
+    // and after each exec insertedKey() answers the new row's key.
+    QString returningKey(const QString &sql, const QString &key) const;
+    QVariant insertedKey(QSqlQuery &query) const;
 
     // Runs `work` in one transaction: committed when it answers true, rolled back otherwise.
     // After a failed start or commit the connection's lastError() is that failure's.

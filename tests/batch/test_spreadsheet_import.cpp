@@ -216,6 +216,24 @@ TEST(SpreadsheetImport, StoppedImportKeepsTheRowsStoredSoFar)
     EXPECT_TRUE(import.run->summary().contains("还有 2 行未导入"));
 }
 
+TEST(SpreadsheetImport, KeysAreTheImportsOwnWhileAnotherWorkstationAddsRows)
+{
+    TestHome home;
+    // Between the rows, another workstation stores its own receivers in the same list.
+    Import import(home, "联系人\n一\n二\n三\n", batchList(),
+                  {{}, [&] {
+                       QSqlQuery q(home.db().connection());
+                       EXPECT_TRUE(q.exec("INSERT INTO ReceiverList (联系人) VALUES ('别处')"));
+                       return false;
+                   }});
+    import.finish(2);
+    QStringList mine;
+    for (int id : import.run->storedKeys())
+        mine << column(home, QString("SELECT 联系人 FROM ReceiverList WHERE ID = %1").arg(id));
+    EXPECT_EQ(mine, QStringList({"一", "二", "三"}));
+    EXPECT_EQ(column(home, "SELECT COUNT(*) FROM ReceiverList"), QStringList({"6"}));
+}
+
 TEST(SpreadsheetImport, TitleRowOnlyStoresNothing)
 {
     TestHome home;
@@ -228,8 +246,8 @@ TEST(SpreadsheetImport, TitleRowOnlyStoresNothing)
 TEST(SpreadsheetImport, ARowTheDatabaseRefusesAndAChunkItDrops)
 {
     // Rows 2 to 6, two per chunk: row 5 is refused by a trigger, which either refuses the row
-    // alone or, as a full disk does, drops the whole transaction with it.
-    const QByteArray csv = "联系人,电话\n好1,1\n,\n,\n坏,2\n好2,3\n";
+    // alone or, as a full disk does, drops the whole transaction with it and row 4 before it.
+    const QByteArray csv = "联系人,电话\n好1,1\n,\n好3,4\n坏,2\n好2,3\n";
     const struct
     {
         RefusingTrigger::Drops drops;
@@ -241,8 +259,8 @@ TEST(SpreadsheetImport, ARowTheDatabaseRefusesAndAChunkItDrops)
     } cases[] = {
         {RefusingTrigger::Drops::Statement,
          SpreadsheetImport::State::Finished,
-         {"好1", "好2"},
-         {"N3", "N4"},
+         {"好1", "好3", "好2"},
+         {"N3"},
          {"N5"},
          nullptr},
         {RefusingTrigger::Drops::Transaction,
@@ -263,6 +281,12 @@ TEST(SpreadsheetImport, ARowTheDatabaseRefusesAndAChunkItDrops)
         EXPECT_EQ(column(home, "SELECT 联系人 FROM ReceiverList ORDER BY ID"), c.stored)
             << raise.toStdString();
         EXPECT_EQ(import.run->stored(), c.stored.size()) << raise.toStdString();
+        // The keys name exactly the rows that stayed.
+        QStringList keyed;
+        for (int id : import.run->storedKeys())
+            keyed << column(home, QString("SELECT 联系人 FROM ReceiverList WHERE ID = %1").arg(id));
+        EXPECT_EQ(keyed, c.stored) << raise.toStdString();
+        EXPECT_EQ(import.run->storedKeys().size(), c.stored.size()) << raise.toStdString();
         IniFile log(ImportLog::fileName(home.path()));
         EXPECT_EQ(log.keys("LOG"), c.logged) << raise.toStdString();
         EXPECT_EQ(log.keys("ERR"), c.errors) << raise.toStdString();

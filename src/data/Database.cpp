@@ -278,9 +278,14 @@ QString Database::leadingNumber(Backend backend, const QString &expression)
 {
     if (backend == Backend::Sqlite)
         return u"CAST(" + expression + u" AS DOUBLE PRECISION)";
-    // PostgreSQL refuses a cast of anything that is not a number from end to end.
-    return u"COALESCE(CAST(substring(" + expression +
-           uR"( FROM '^\s*([-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?)') AS DOUBLE PRECISION), 0))";
+    // PostgreSQL refuses a cast of anything that is not a number from end to end. Plain digits
+    // with at most one point, nearly every stored amount, are cast at once: a regular
+    // expression on each of 100,000 rows would cost a history search most of its time.
+    const QString &e = expression;
+    return u"(CASE WHEN translate(" + e + u", '0123456789', '') IN ('', '.') AND " + e +
+           u" NOT IN ('', '.') THEN CAST(" + e +
+           u" AS DOUBLE PRECISION) ELSE COALESCE(CAST(substring(" + e +
+           uR"( FROM '^\s*([-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?)') AS DOUBLE PRECISION), 0) END))";
 }
 
 QString Database::caseless(Backend backend, const QString &column)

@@ -158,7 +158,10 @@ QString HistoryStatement::rowsWhere() const
 {
     const QString column = Database::quoted(key);
     QString rows;
-    if (!where.isEmpty())
+    // PostgreSQL's indexes do not carry the key, so there the key look-up gains nothing.
+    if (backend == Database::Backend::Postgres)
+        rows = where;
+    else if (!where.isEmpty())
         rows = u" WHERE " + column + u" IN (SELECT " + column + u" FROM " +
                Database::quoted(table) + where + u')';
     return newestKey.isNull() ? rows : andNewest(rows, key);

@@ -182,6 +182,30 @@ TEST(BillHistory, SumSkipsBlankChargesAndIsEmptyWithoutRows)
     EXPECT_EQ(model.rowCount(), 4);
 }
 
+TEST(BillHistory, AnAmountCountsWithTheNumberItStartsWith)
+{
+    TestHome home;
+    Database &db = home.db();
+    const struct
+    {
+        const char *stored;
+        const char *sum;
+    } cases[] = {{"12.5", "12.5"}, {"7元", "7"},     {".5", "0.5"},  {"5.", "5"},
+                 {".", "0"},       {"1.2.3", "1.2"}, {" 3", "3"},    {"-2", "-2"},
+                 {"1e2", "100"},   {"元", "0"},      {"0012", "12"}, {"", ""}};
+    for (const auto &c : cases) {
+        QSqlQuery q = db.query();
+        ASSERT_TRUE(q.exec("DELETE FROM DataKDDTable"));
+        addSlip(db, "A", "2026-03-01", QString::fromUtf8(c.stored));
+        HistoryModel model;
+        QString error;
+        const auto summary = BillHistory(db, slips).open(
+            model, HistoryStatement::build(slips, {}, db.backend()), error);
+        ASSERT_TRUE(summary) << c.stored << ' ' << error.toStdString();
+        EXPECT_EQ(HistoryText::sumText(summary->sum), QString::fromUtf8(c.sum)) << c.stored;
+    }
+}
+
 TEST(BillHistory, SumOfManyAmountsIsExactToTheCent)
 {
     TestHome home;

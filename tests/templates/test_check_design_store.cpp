@@ -19,6 +19,8 @@ protected:
         addDictItem(kKind, "ZDA", 1);
         addDictItem(kKind, "ZDNEW", 2);
         addItem(kId, "ZDA", 30, 40, 120, 22, 1);
+        QString error;
+        ASSERT_TRUE(store.open(kId, &error)) << error.toStdString();
     }
 
     QVariantMap row(const QString &name)
@@ -54,7 +56,7 @@ protected:
 TEST_F(CheckDesignStoreTest, UpdateClearsBreakingButInsertKeepsTheBreakFontSize)
 {
     ItemDesign v = panels();
-    auto saved = store.saveItem(kId, kKind, "zda", "甲项", v);
+    auto saved = store.saveItem(kKind, "zda", "甲项", v);
     ASSERT_TRUE(saved.ok()) << saved.error.toStdString();
     EXPECT_FALSE(saved.inserted);
     QVariantMap a = row("ZDA");
@@ -65,7 +67,7 @@ TEST_F(CheckDesignStoreTest, UpdateClearsBreakingButInsertKeepsTheBreakFontSize)
 
     // A dictionary item without a row gets one: 100 x 20 pixels, the break size of the field.
     v.hidden = true;
-    saved = store.saveItem(kId, kKind, "ZDNEW", "新项", v);
+    saved = store.saveItem(kKind, "ZDNEW", "新项", v);
     ASSERT_TRUE(saved.ok()) << saved.error.toStdString();
     EXPECT_TRUE(saved.inserted);
     EXPECT_EQ(saved.rows, 1);
@@ -82,7 +84,7 @@ TEST_F(CheckDesignStoreTest, UpdateClearsBreakingButInsertKeepsTheBreakFontSize)
     v.wordBreak = true;
     v.fitPrint = true;
     v.fitParam = 40;
-    store.saveItem(kId, kKind, "ZDA", "甲项", v);
+    store.saveItem(kKind, "ZDA", "甲项", v);
     a = row("ZDA");
     EXPECT_EQ(a["BreakNum"].toString(), "12");
     EXPECT_EQ(a["BreakFontSize"].toInt(), 9);
@@ -91,7 +93,7 @@ TEST_F(CheckDesignStoreTest, UpdateClearsBreakingButInsertKeepsTheBreakFontSize)
 
 TEST_F(CheckDesignStoreTest, UnknownItemIsRefused)
 {
-    const auto saved = store.saveItem(kId, kKind, "ZDNOSUCH", "", panels());
+    const auto saved = store.saveItem(kKind, "ZDNOSUCH", "", panels());
     EXPECT_EQ(saved.error, "找不到对应的项目定义~~");
     EXPECT_TRUE(row("ZDNOSUCH").isEmpty());
 }

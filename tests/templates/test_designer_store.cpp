@@ -30,6 +30,8 @@ protected:
                                  {"NeedPrint", 1},
                                  {"CtlFontSize", 10}});
         }
+        QString error;
+        ASSERT_TRUE(store.open(&error)) << error.toStdString();
     }
 
     int value(const QString &name, const QString &column)

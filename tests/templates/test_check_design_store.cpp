@@ -91,6 +91,47 @@ TEST_F(CheckDesignStoreTest, UpdateClearsBreakingButInsertKeepsTheBreakFontSize)
     EXPECT_EQ(a["FitParam"].toString(), "40");
 }
 
+// Two workstations on one database: the saves of the one that read the template before the
+// other changed it are refused until it reads it again; a save of what is stored changes
+// nothing, so it refuses nobody.
+TEST_F(CheckDesignStoreTest, SavesOverATemplateChangedElsewhereAreRefusedUntilReadAgain)
+{
+    Database other("other workstation");
+    ASSERT_EQ(home.openAnother(other), Database::Status::Opened) << other.problem().toStdString();
+    CheckDesignStore there(other);
+    QString error;
+    ASSERT_TRUE(there.open(kId, &error)) << error.toStdString();
+    ASSERT_TRUE(store.saveItem(kKind, "ZDA", "甲项", panels()).ok());
+    const QVariantMap mine = row("ZDA");
+
+    ItemDesign theirs = panels();
+    theirs.ctlX = 999;
+    const struct
+    {
+        const char *what;
+        CheckDesignStore::Saved saved;
+    } refused[] = {
+        {"item", there.saveItem(kKind, "ZDA", "甲项", theirs)},
+        {"new item", there.saveItem(kKind, "ZDNEW", "新项", theirs)},
+        {"titles", there.saveCheckBoxTitles("甲,乙")},
+    };
+    for (const auto &r : refused) {
+        EXPECT_TRUE(r.saved.changedElsewhere) << r.what;
+        EXPECT_EQ(r.saved.error, "模板已被其他工作站修改，本次没有保存。") << r.what;
+    }
+    EXPECT_EQ(row("ZDA"), mine);
+    EXPECT_TRUE(row("ZDNEW").isEmpty());
+    EXPECT_EQ(catalogue().loadTemplate(kId)->checkBoxs, "");
+
+    ASSERT_TRUE(there.open(kId, &error));
+    ASSERT_TRUE(store.saveItem(kKind, "ZDA", "甲项", panels()).ok()); // as stored already
+    EXPECT_TRUE(there.saveItem(kKind, "ZDA", "甲项", theirs).ok());
+    EXPECT_TRUE(there.saveCheckBoxTitles("甲,乙").ok());
+    EXPECT_EQ(row("ZDA")["CtlX"].toInt(), 999);
+    EXPECT_EQ(catalogue().loadTemplate(kId)->checkBoxs, "甲,乙");
+    EXPECT_TRUE(store.saveItem(kKind, "ZDA", "甲项", panels()).changedElsewhere);
+}
+
 TEST_F(CheckDesignStoreTest, UnknownItemIsRefused)
 {
     const auto saved = store.saveItem(kKind, "ZDNOSUCH", "", panels());

@@ -303,6 +303,32 @@ std::optional<DesignerStore::Snapshot> DesignerStore::snapshot(const QStringList
     return shot;
 }
 
+std::optional<QList<QVariantList>> DesignerStore::itemColumns(const QStringList &names,
+                                                              QString *error) const
+{
+    QVariantList values{m_id};
+    for (const QString &name : names)
+        values << name;
+    QSqlQuery q = m_db.query();
+    if (!execBound(q,
+                   u"select " + kItemColumns.join(u", ") +
+                       u" from CKControl where CheckTypeID = ? and upper(CtlName) in (" +
+                       QStringList(names.size(), QStringLiteral("upper(?)")).join(u',') +
+                       u") order by ID",
+                   values)) {
+        *error = q.lastError().text();
+        return std::nullopt;
+    }
+    QList<QVariantList> rows;
+    while (q.next()) {
+        QVariantList row;
+        for (int i = 0; i < kItemColumns.size(); ++i)
+            row << q.value(i);
+        rows << row;
+    }
+    return rows;
+}
+
 StoreOutcome DesignerStore::restore(const Snapshot &snapshot)
 {
     QStringList names;
@@ -335,11 +361,13 @@ StoreOutcome DesignerStore::restore(const Snapshot &snapshot)
 StoreOutcome DesignerStore::batch(const QStringList &names,
                                   const std::function<bool(const QString &, StoreOutcome &)> &each)
 {
+    if (names.isEmpty())
+        return {};
     return claimed([&](StoreOutcome &out) {
         // Whether the template changed is what its items hold afterwards: a statement that
         // gives an item the value it has touches its row all the same.
         QString error;
-        const auto before = snapshot(names, &error);
+        const auto before = itemColumns(names, &error);
         if (!before) {
             out = failed(u"保存错误：" + error);
             return Change::Failed;
@@ -348,7 +376,7 @@ StoreOutcome DesignerStore::batch(const QStringList &names,
             if (!each(name, out))
                 return Change::Failed;
         }
-        const auto after = snapshot(names, &error);
+        const auto after = itemColumns(names, &error);
         if (!after) {
             out = failed(u"保存错误：" + error);
             return Change::Failed;

@@ -115,6 +115,8 @@ private:
     // One write of the template in its own transaction, claiming the template's version when
     // `work` answers that it changed something.
     StoreOutcome claimed(const std::function<TemplateRowVersion::Change(StoreOutcome &out)> &work);
+    // The designer's columns of the items, in one statement, in stored order.
+    std::optional<QList<QVariantList>> itemColumns(const QStringList &names, QString *error) const;
     StoreOutcome batch(const QStringList &names,
                        const std::function<bool(const QString &name, StoreOutcome &out)> &each);
 

@@ -345,8 +345,13 @@ TEST_F(DesignMode, PreviewOpensTheDesignerAndItsMovesSurviveTheNextSave)
     EXPECT_EQ(title, "打印预览");
     EXPECT_EQ(item(home, kExpressSlip, kSender).ctlX, before + 5);
     EXPECT_EQ(child<QSpinBox>("ctlX")->value(), before + 5);
+    // The designer's edits were this workstation's own: the next save is not refused for them.
+    const int srcX = item(home, kExpressSlip, kSender).srcX;
+    QApplication::setActiveWindow(design.get());
+    key(design.get(), Qt::Key_Right, Qt::ControlModifier);
     design->btSaveCheckClick();
     EXPECT_EQ(item(home, kExpressSlip, kSender).ctlX, before + 5);
+    EXPECT_EQ(item(home, kExpressSlip, kSender).srcX, srcX + 1);
 }
 
 // Another workstation moves an item's print while the design mode is open: the clerk's key

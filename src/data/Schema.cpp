@@ -219,7 +219,7 @@ std::vector<SchemaTable> buildTables()
             {id, textColumns({"DMName", "DMValue"}), {{"CheckTypeID", kInt}}, rowVersionColumns()}),
         makeTable("DMTable2", {textColumns({"类型", "一级代码", "二级代码"})}),
         makeTable("coins", {textColumns({"币种", "缩写"}), {{"顺序", kInt}}}),
-        makeTable("ckTypeTable", {ckTypeColumns}),
+        makeTable("ckTypeTable", {ckTypeColumns, rowVersionColumns()}),
         makeTable("CKControl", {ckControlColumns}),
         makeTable("NameDict", {id,
                                {{"CheckTypeName", kText},
@@ -641,6 +641,10 @@ const std::vector<std::function<bool(QSqlDatabase &, QString *)>> &migrations()
                    addMissingColumns(db, QStringLiteral("DMTable"), rowVersionColumns(), error) &&
                    addMissingColumns(db, QStringLiteral("BatchRunTable"), batchRunWorkstation(),
                                      error);
+        },
+        // Templates too: a designer's edit lands only over the template as its window read it.
+        [](QSqlDatabase &db, QString *error) {
+            return addMissingColumns(db, QStringLiteral("ckTypeTable"), rowVersionColumns(), error);
         },
     };
     return list;

@@ -9,6 +9,14 @@ namespace {
 
 const QString kDefaultFace = QStringLiteral("宋体");
 
+// The columns a save writes, in the order of its values.
+const QStringList kSavedColumns{
+    "CtlX", "CtlY",      "CtlLH",     "SrcX",        "SrcY",          "SrcW",
+    "SrcH", "NeedPrint", "NeedShow",  "CtlFontName", "CtlFontSize",   "InitValue",
+    "Bold", "Italic",    "UnderLine", "FitParam",    "BreakFontSize", "BreakNum"};
+
+using Change = TemplateRowVersion::Change;
+
 QString flag(bool on)
 {
     return on ? QStringLiteral("1") : QStringLiteral("0");
@@ -18,7 +26,31 @@ QString flag(bool on)
 
 CheckDesignStore::CheckDesignStore(Database &db)
     : m_db(db)
+    , m_version(db)
 {}
+
+bool CheckDesignStore::open(int checkTypeId, QString *error)
+{
+    return m_version.read(checkTypeId, error);
+}
+
+CheckDesignStore::Saved CheckDesignStore::claimed(const std::function<Change(Saved &)> &work)
+{
+    Saved saved;
+    switch (m_version.write([&] { return work(saved); })) {
+    case TemplateRowVersion::Written::Committed:
+        return saved;
+    case TemplateRowVersion::Written::ChangedElsewhere:
+        return {0, false, QStringLiteral("模板已被其他工作站修改，本次没有保存。"), true};
+    case TemplateRowVersion::Written::Failed:
+        break;
+    }
+    if (saved.ok())
+        saved.error = m_version.error();
+    saved.rows = 0;
+    saved.inserted = false;
+    return saved;
+}
 
 std::optional<std::vector<DesignBox>>
 CheckDesignStore::loadBoxes(int checkTypeId, const QString &kind, QString *error) const
@@ -55,17 +87,17 @@ CheckDesignStore::loadBoxes(int checkTypeId, const QString &kind, QString *error
     return boxes;
 }
 
-CheckDesignStore::Saved CheckDesignStore::saveItem(int checkTypeId, const QString &kind,
-                                                   const QString &ctlName, const QString &ctlCName,
-                                                   const ItemDesign &v)
+CheckDesignStore::Saved CheckDesignStore::saveItem(const QString &kind, const QString &ctlName,
+                                                   const QString &ctlCName, const ItemDesign &v)
 {
-    Saved saved;
+    const int checkTypeId = m_version.checkTypeId();
     const QString name = ctlName.toUpper();
     const QString face = v.fontName.trimmed().isEmpty() ? kDefaultFace : v.fontName.trimmed();
     const QString show = flag(!v.hidden);
     const QString fit = v.fitPrint ? QString::number(v.fitParam) : QStringLiteral("");
     const QString breakNum = v.wordBreak ? QString::number(v.wrapNum) : QStringLiteral("");
-    const bool done = m_db.inTransaction([&] {
+    const QString where = QStringLiteral(" where CheckTypeID = ? and upper(CtlName) = ?");
+    return claimed([&](Saved &saved) {
         QSqlQuery known = m_db.query();
         if (!execBound(known,
                        QStringLiteral("select count(*) from NameDict where CheckTypeName = ? "
@@ -73,46 +105,58 @@ CheckDesignStore::Saved CheckDesignStore::saveItem(int checkTypeId, const QStrin
                        {kind, name}) ||
             !known.next()) {
             saved.error = known.lastError().text();
-            return false;
+            return Change::Failed;
         }
         if (known.value(0).toInt() == 0) {
             saved.error = QStringLiteral("找不到对应的项目定义~~");
-            return false;
+            return Change::Failed;
         }
+        // What the row holds before and after: a save of what is stored changes nothing.
         QSqlQuery q = m_db.query();
-        if (!execBound(
-                q,
-                QStringLiteral("update CKControl set CtlX = ?, CtlY = ?, CtlLH = ?, SrcX = ?, "
-                               "SrcY = ?, SrcW = ?, SrcH = ?, NeedPrint = ?, NeedShow = ?, "
-                               "CtlFontName = ?, CtlFontSize = ?, InitValue = ?, Bold = ?, "
-                               "Italic = ?, UnderLine = ?, FitParam = ?, BreakFontSize = ?, "
-                               "BreakNum = ? where CheckTypeID = ? and upper(CtlName) = ?"),
-                {v.ctlX,
-                 v.ctlY,
-                 v.ctlLH,
-                 v.srcX,
-                 v.srcY,
-                 v.srcW,
-                 v.srcH,
-                 show,
-                 show,
-                 face,
-                 v.fontSize,
-                 v.initValue.trimmed(),
-                 flag(v.bold),
-                 flag(v.italic),
-                 flag(v.underline),
-                 fit,
-                 v.wordBreak ? v.breakFontSize : 0,
-                 breakNum,
-                 checkTypeId,
-                 name})) {
+        const auto stored = [&](QVariantList *row) {
+            if (!execBound(q, u"select " + kSavedColumns.join(u", ") + u" from CKControl" + where,
+                           {checkTypeId, name})) {
+                saved.error = q.lastError().text();
+                return false;
+            }
+            row->clear();
+            if (q.next())
+                for (qsizetype i = 0; i < kSavedColumns.size(); ++i)
+                    *row << q.value(int(i));
+            return true;
+        };
+        QVariantList before;
+        QVariantList after;
+        if (!stored(&before))
+            return Change::Failed;
+        if (!execBound(q,
+                       u"update CKControl set " + kSavedColumns.join(u" = ?, ") + u" = ?" + where,
+                       {v.ctlX,
+                        v.ctlY,
+                        v.ctlLH,
+                        v.srcX,
+                        v.srcY,
+                        v.srcW,
+                        v.srcH,
+                        show,
+                        show,
+                        face,
+                        v.fontSize,
+                        v.initValue.trimmed(),
+                        flag(v.bold),
+                        flag(v.italic),
+                        flag(v.underline),
+                        fit,
+                        v.wordBreak ? v.breakFontSize : 0,
+                        breakNum,
+                        checkTypeId,
+                        name})) {
             saved.error = q.lastError().text();
-            return false;
+            return Change::Failed;
         }
         saved.rows = q.numRowsAffected();
         if (saved.rows > 0)
-            return true;
+            return !stored(&after) ? Change::Failed : before == after ? Change::None : Change::Made;
         // A new row starts with a box of 100 x 20 pixels, whatever the box on screen is.
         if (!execBound(q,
                        QStringLiteral("insert into CKControl (CheckTypeID, CtlName, CtlCName, "
@@ -125,15 +169,12 @@ CheckDesignStore::Saved CheckDesignStore::saveItem(int checkTypeId, const QStrin
                         show, face, flag(v.bold), flag(v.italic), flag(v.underline), fit, breakNum,
                         v.fontSize, v.breakFontSize})) {
             saved.error = q.lastError().text();
-            return false;
+            return Change::Failed;
         }
         saved.rows = q.numRowsAffected();
         saved.inserted = true;
-        return true;
+        return Change::Made;
     });
-    if (!done && saved.ok())
-        saved.error = m_db.connection().lastError().text();
-    return saved;
 }
 
 QString CheckDesignStore::cleanTitles(const QString &typed)
@@ -145,17 +186,28 @@ QString CheckDesignStore::cleanTitles(const QString &typed)
     return titles;
 }
 
-bool CheckDesignStore::saveCheckBoxTitles(int checkTypeId, const QString &titles, QString *error)
+CheckDesignStore::Saved CheckDesignStore::saveCheckBoxTitles(const QString &titles)
 {
-    QSqlQuery q = m_db.query();
-    if (!execBound(q, QStringLiteral("update ckTypeTable set CheckBoxs = ? where CheckTypeID = ?"),
-                   {titles, checkTypeId})) {
-        *error = q.lastError().text();
-        return false;
-    }
-    if (q.numRowsAffected() != 1) {
-        *error = QStringLiteral("没有找到对应的单据信息~");
-        return false;
-    }
-    return true;
+    return claimed([&](Saved &saved) {
+        QSqlQuery q = m_db.query();
+        if (!execBound(q, QStringLiteral("select CheckBoxs from ckTypeTable where CheckTypeID = ?"),
+                       {m_version.checkTypeId()})) {
+            saved.error = q.lastError().text();
+            return Change::Failed;
+        }
+        if (!q.next()) {
+            saved.error = QStringLiteral("没有找到对应的单据信息~");
+            return Change::Failed;
+        }
+        if (q.value(0).toString() == titles && !q.value(0).isNull())
+            return Change::None;
+        if (!execBound(q,
+                       QStringLiteral("update ckTypeTable set CheckBoxs = ? where CheckTypeID = ?"),
+                       {titles, m_version.checkTypeId()})) {
+            saved.error = q.lastError().text();
+            return Change::Failed;
+        }
+        saved.rows = q.numRowsAffected();
+        return Change::Made;
+    });
 }

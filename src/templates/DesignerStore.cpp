@@ -33,6 +33,8 @@ StoreOutcome refused(const QString &message)
     return {StoreOutcome::Result::Refused, message};
 }
 
+using Change = TemplateRowVersion::Change;
+
 } // namespace
 
 QString DesignerItem::displayText() const
@@ -45,7 +47,32 @@ DesignerStore::DesignerStore(Database &db, int checkTypeId, QString kind)
     : m_db(db)
     , m_id(checkTypeId)
     , m_kind(std::move(kind))
+    , m_version(db, checkTypeId)
 {}
+
+bool DesignerStore::open(QString *error)
+{
+    return m_version.read(m_id, error);
+}
+
+StoreOutcome DesignerStore::claimed(const std::function<Change(StoreOutcome &)> &work)
+{
+    StoreOutcome out;
+    switch (m_version.write([&] { return work(out); })) {
+    case TemplateRowVersion::Written::Committed:
+        return out;
+    case TemplateRowVersion::Written::ChangedElsewhere:
+        return {StoreOutcome::Result::ChangedElsewhere,
+                QStringLiteral("模板已被其他工作站修改，本次没有保存。")};
+    case TemplateRowVersion::Written::Failed:
+        break;
+    }
+    out.changed = 0;
+    out.skipped.clear();
+    if (out.ok())
+        out = failed(u"保存错误：" + m_version.error());
+    return out;
+}
 
 bool DesignerStore::isItemColumn(const QString &column)
 {
@@ -188,13 +215,12 @@ StoreOutcome DesignerStore::storeColumns(const QString &ctlName, const ColumnVal
             return refused(column);
         columns << column;
     }
-    StoreOutcome out;
-    const bool done = m_db.inTransaction([&] {
+    return claimed([&](StoreOutcome &out) {
         QSqlQuery q = m_db.query();
         if (!execBound(q, u"select " + columns.join(u", ") + u" from CKControl" + kNameIs,
                        {m_id, ctlName})) {
             out = failed(u"保存错误" + q.lastError().text());
-            return false;
+            return Change::Failed;
         }
         int rows = 0;
         bool differs = false;
@@ -205,15 +231,15 @@ StoreOutcome DesignerStore::storeColumns(const QString &ctlName, const ColumnVal
         }
         if (rows == 0) {
             out = {StoreOutcome::Result::NoRow, u"修改错误！没有找到项目" + ctlName};
-            return false;
+            return Change::Failed;
         }
         if (rows > 1) {
             out = {StoreOutcome::Result::Duplicate,
                    u"保存出错,同一个项目多条记录=！" + ctlName + u',' + QString::number(m_id)};
-            return false;
+            return Change::Failed;
         }
         if (!differs)
-            return true;
+            return Change::None;
         QStringList sets;
         QVariantList bound;
         QStringList shown;
@@ -227,15 +253,12 @@ StoreOutcome DesignerStore::storeColumns(const QString &ctlName, const ColumnVal
         if (!execBound(update, u"update CKControl set " + sets.join(u", ") + kNameIs, bound) ||
             update.numRowsAffected() != 1) {
             out = failed(u"保存错误" + update.lastError().text());
-            return false;
+            return Change::Failed;
         }
         out = {StoreOutcome::Result::Stored, ctlName + u':' + shown.join(u',') + u"属性保存成功~",
                1};
-        return true;
+        return Change::Made;
     });
-    if (!done && out.ok())
-        out = failed(QStringLiteral("保存错误"));
-    return out;
 }
 
 StoreOutcome DesignerStore::storePositions(const QList<std::pair<QString, QPoint>> &places)
@@ -280,6 +303,32 @@ std::optional<DesignerStore::Snapshot> DesignerStore::snapshot(const QStringList
     return shot;
 }
 
+std::optional<QList<QVariantList>> DesignerStore::itemColumns(const QStringList &names,
+                                                              QString *error) const
+{
+    QVariantList values{m_id};
+    for (const QString &name : names)
+        values << name;
+    QSqlQuery q = m_db.query();
+    if (!execBound(q,
+                   u"select " + kItemColumns.join(u", ") +
+                       u" from CKControl where CheckTypeID = ? and upper(CtlName) in (" +
+                       QStringList(names.size(), QStringLiteral("upper(?)")).join(u',') +
+                       u") order by ID",
+                   values)) {
+        *error = q.lastError().text();
+        return std::nullopt;
+    }
+    QList<QVariantList> rows;
+    while (q.next()) {
+        QVariantList row;
+        for (int i = 0; i < kItemColumns.size(); ++i)
+            row << q.value(i);
+        rows << row;
+    }
+    return rows;
+}
+
 StoreOutcome DesignerStore::restore(const Snapshot &snapshot)
 {
     QStringList names;
@@ -312,23 +361,30 @@ StoreOutcome DesignerStore::restore(const Snapshot &snapshot)
 StoreOutcome DesignerStore::batch(const QStringList &names,
                                   const std::function<bool(const QString &, StoreOutcome &)> &each)
 {
-    StoreOutcome out;
-    const bool done = m_db.inTransaction([&] {
+    if (names.isEmpty())
+        return {};
+    return claimed([&](StoreOutcome &out) {
+        // Whether the template changed is what its items hold afterwards: a statement that
+        // gives an item the value it has touches its row all the same.
+        QString error;
+        const auto before = itemColumns(names, &error);
+        if (!before) {
+            out = failed(u"保存错误：" + error);
+            return Change::Failed;
+        }
         for (const QString &name : names) {
             if (!each(name, out))
-                return false;
+                return Change::Failed;
         }
-        return true;
+        const auto after = itemColumns(names, &error);
+        if (!after) {
+            out = failed(u"保存错误：" + error);
+            return Change::Failed;
+        }
+        out.result =
+            out.changed > 0 ? StoreOutcome::Result::Stored : StoreOutcome::Result::Unchanged;
+        return *before == *after ? Change::None : Change::Made;
     });
-    if (!done) {
-        out.changed = 0;
-        out.skipped.clear();
-        if (out.ok())
-            out = failed(u"保存错误：" + m_db.connection().lastError().text());
-        return out;
-    }
-    out.result = out.changed > 0 ? StoreOutcome::Result::Stored : StoreOutcome::Result::Unchanged;
-    return out;
 }
 
 StoreOutcome DesignerStore::moveItems(const QStringList &names, const QString &column, int delta)
@@ -484,13 +540,33 @@ StoreOutcome DesignerStore::savePaperSize(const QString &widthCm, const QString 
         return refused(QStringLiteral("失败，票据最高不能大于32厘米。"));
     if (widthTenths > kMaxPaperWidth)
         return refused(QStringLiteral("失败，票据最宽不能大于30厘米。"));
-    QSqlQuery q = m_db.query();
-    if (!execBound(q,
-                   QStringLiteral("update ckTypeTable set PWidth = ?, PHeight = ? "
-                                  "where CheckTypeID = ?"),
-                   {widthTenths, heightTenths, m_id}))
-        return failed(u"保存错误" + q.lastError().text());
-    if (q.numRowsAffected() != 1)
-        return {StoreOutcome::Result::NoRow, QStringLiteral("没有找到对应的单据信息~")};
-    return {StoreOutcome::Result::Stored, QStringLiteral("底图实际长和宽保存成功！"), 1};
+    const QString saved = QStringLiteral("底图实际长和宽保存成功！");
+    return claimed([&](StoreOutcome &out) {
+        QSqlQuery q = m_db.query();
+        if (!execBound(q,
+                       QStringLiteral("select PWidth, PHeight from ckTypeTable "
+                                      "where CheckTypeID = ?"),
+                       {m_id})) {
+            out = failed(u"保存错误" + q.lastError().text());
+            return Change::Failed;
+        }
+        if (!q.next()) {
+            out = {StoreOutcome::Result::NoRow, QStringLiteral("没有找到对应的单据信息~")};
+            return Change::Failed;
+        }
+        if (!q.value(0).isNull() && !q.value(1).isNull() && q.value(0).toInt() == widthTenths &&
+            q.value(1).toInt() == heightTenths) {
+            out = {StoreOutcome::Result::Unchanged, saved};
+            return Change::None;
+        }
+        if (!execBound(q,
+                       QStringLiteral("update ckTypeTable set PWidth = ?, PHeight = ? "
+                                      "where CheckTypeID = ?"),
+                       {widthTenths, heightTenths, m_id})) {
+            out = failed(u"保存错误" + q.lastError().text());
+            return Change::Failed;
+        }
+        out = {StoreOutcome::Result::Stored, saved, 1};
+        return Change::Made;
+    });
 }

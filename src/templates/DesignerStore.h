@@ -1,6 +1,7 @@
 #pragma once
 
 #include "print/PrintItem.h"
+#include "templates/TemplateRowVersion.h"
 
 #include <QPoint>
 #include <QString>
@@ -35,7 +36,9 @@ struct DesignerItem
 // The outcome of one designer write, with the text the window shows for it.
 struct StoreOutcome
 {
-    enum class Result { Stored, Unchanged, NoRow, Duplicate, Refused, Failed };
+    // ChangedElsewhere: another workstation changed the template since the designer read it;
+    // nothing was written.
+    enum class Result { Stored, Unchanged, NoRow, Duplicate, Refused, ChangedElsewhere, Failed };
     StoreOutcome(Result r = Result::Unchanged, QString text = {}, int count = 0)
         : result(r)
         , message(std::move(text))
@@ -51,7 +54,8 @@ struct StoreOutcome
 
 // The database side of the template designer: every edit is one bound statement per column of
 // one item, and an edit of several items runs in one transaction, so either all of them change
-// or none does.
+// or none does. Every edit that changes the template lands only over the template's version
+// that open() read, and is refused once another workstation changed it.
 class DesignerStore
 {
 public:
@@ -59,6 +63,9 @@ public:
 
     int checkTypeId() const { return m_id; }
     const QString &kind() const { return m_kind; }
+    // Remembers the template's version as stored now; read what the designer shows after it.
+    // False and *error when the template cannot be read.
+    bool open(QString *error);
 
     // Printable items of the template, dictionary order; only `ctlName` when given. nullopt and
     // *error on a database failure.
@@ -105,10 +112,16 @@ public:
     StoreOutcome savePaperSize(const QString &widthCm, const QString &heightCm);
 
 private:
+    // One write of the template in its own transaction, claiming the template's version when
+    // `work` answers that it changed something.
+    StoreOutcome claimed(const std::function<TemplateRowVersion::Change(StoreOutcome &out)> &work);
+    // The designer's columns of the items, in one statement, in stored order.
+    std::optional<QList<QVariantList>> itemColumns(const QStringList &names, QString *error) const;
     StoreOutcome batch(const QStringList &names,
                        const std::function<bool(const QString &name, StoreOutcome &out)> &each);
 
     Database &m_db;
     int m_id;
     QString m_kind;
+    TemplateRowVersion m_version;
 };

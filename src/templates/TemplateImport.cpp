@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QVariantMap>
+#include <algorithm>
 
 namespace {
 
@@ -250,10 +251,10 @@ TemplateImport::Result TemplateImport::importOne(const QString &fullName)
     QString error;
     const bool stored = m_db.inNumberingTransaction(QStringLiteral("ckTypeTable"), [&] {
         QSqlQuery q = m_db.query();
-        if (!execBound(
-                q,
-                QStringLiteral("select CheckTypeID, IsDefault from ckTypeTable where TypeName = ?"),
-                {fullName})) {
+        if (!execBound(q,
+                       QStringLiteral("select CheckTypeID, IsDefault, RowVersion from ckTypeTable "
+                                      "where TypeName = ?"),
+                       {fullName})) {
             error = q.lastError().text();
             return false;
         }
@@ -261,9 +262,13 @@ TemplateImport::Result TemplateImport::importOne(const QString &fullName)
         // A template replaced while it is its kind's default stays the default: otherwise
         // every bill of the kind would complain that it has none.
         bool wasDefault = false;
+        // A replaced template's row counts on from the row it replaces: a designer still open
+        // on that one must not take the new row for the row it read.
+        int replacedVersion = -1;
         while (q.next()) {
             existing << q.value(0);
             wasDefault = wasDefault || q.value(1).toString() == kDefault;
+            replacedVersion = std::max(replacedVersion, q.value(2).toInt());
         }
         if (!existing.isEmpty()) {
             target = existing.first().toInt();
@@ -299,6 +304,7 @@ TemplateImport::Result TemplateImport::importOne(const QString &fullName)
         row["IsCommon"] = QStringLiteral("是");
         row["ShowOrd"] = 0;
         row["IsDefault"] = wasDefault ? kDefault : QStringLiteral("0");
+        row["RowVersion"] = replacedVersion + 1;
         if (!insertRow(q, QStringLiteral("ckTypeTable"), row, &error))
             return false;
         for (QVariantMap item : items) {

@@ -19,6 +19,8 @@ protected:
         addDictItem(kKind, "ZDA", 1);
         addDictItem(kKind, "ZDNEW", 2);
         addItem(kId, "ZDA", 30, 40, 120, 22, 1);
+        QString error;
+        ASSERT_TRUE(store.open(kId, &error)) << error.toStdString();
     }
 
     QVariantMap row(const QString &name)
@@ -54,7 +56,7 @@ protected:
 TEST_F(CheckDesignStoreTest, UpdateClearsBreakingButInsertKeepsTheBreakFontSize)
 {
     ItemDesign v = panels();
-    auto saved = store.saveItem(kId, kKind, "zda", "甲项", v);
+    auto saved = store.saveItem(kKind, "zda", "甲项", v);
     ASSERT_TRUE(saved.ok()) << saved.error.toStdString();
     EXPECT_FALSE(saved.inserted);
     QVariantMap a = row("ZDA");
@@ -65,7 +67,7 @@ TEST_F(CheckDesignStoreTest, UpdateClearsBreakingButInsertKeepsTheBreakFontSize)
 
     // A dictionary item without a row gets one: 100 x 20 pixels, the break size of the field.
     v.hidden = true;
-    saved = store.saveItem(kId, kKind, "ZDNEW", "新项", v);
+    saved = store.saveItem(kKind, "ZDNEW", "新项", v);
     ASSERT_TRUE(saved.ok()) << saved.error.toStdString();
     EXPECT_TRUE(saved.inserted);
     EXPECT_EQ(saved.rows, 1);
@@ -82,16 +84,57 @@ TEST_F(CheckDesignStoreTest, UpdateClearsBreakingButInsertKeepsTheBreakFontSize)
     v.wordBreak = true;
     v.fitPrint = true;
     v.fitParam = 40;
-    store.saveItem(kId, kKind, "ZDA", "甲项", v);
+    store.saveItem(kKind, "ZDA", "甲项", v);
     a = row("ZDA");
     EXPECT_EQ(a["BreakNum"].toString(), "12");
     EXPECT_EQ(a["BreakFontSize"].toInt(), 9);
     EXPECT_EQ(a["FitParam"].toString(), "40");
 }
 
+// Two workstations on one database: the saves of the one that read the template before the
+// other changed it are refused until it reads it again; a save of what is stored changes
+// nothing, so it refuses nobody.
+TEST_F(CheckDesignStoreTest, SavesOverATemplateChangedElsewhereAreRefusedUntilReadAgain)
+{
+    Database other("other workstation");
+    ASSERT_EQ(home.openAnother(other), Database::Status::Opened) << other.problem().toStdString();
+    CheckDesignStore there(other);
+    QString error;
+    ASSERT_TRUE(there.open(kId, &error)) << error.toStdString();
+    ASSERT_TRUE(store.saveItem(kKind, "ZDA", "甲项", panels()).ok());
+    const QVariantMap mine = row("ZDA");
+
+    ItemDesign theirs = panels();
+    theirs.ctlX = 999;
+    const struct
+    {
+        const char *what;
+        CheckDesignStore::Saved saved;
+    } refused[] = {
+        {"item", there.saveItem(kKind, "ZDA", "甲项", theirs)},
+        {"new item", there.saveItem(kKind, "ZDNEW", "新项", theirs)},
+        {"titles", there.saveCheckBoxTitles("甲,乙")},
+    };
+    for (const auto &r : refused) {
+        EXPECT_TRUE(r.saved.changedElsewhere) << r.what;
+        EXPECT_EQ(r.saved.error, "模板已被其他工作站修改，本次没有保存。") << r.what;
+    }
+    EXPECT_EQ(row("ZDA"), mine);
+    EXPECT_TRUE(row("ZDNEW").isEmpty());
+    EXPECT_EQ(catalogue().loadTemplate(kId)->checkBoxs, "");
+
+    ASSERT_TRUE(there.open(kId, &error));
+    ASSERT_TRUE(store.saveItem(kKind, "ZDA", "甲项", panels()).ok()); // as stored already
+    EXPECT_TRUE(there.saveItem(kKind, "ZDA", "甲项", theirs).ok());
+    EXPECT_TRUE(there.saveCheckBoxTitles("甲,乙").ok());
+    EXPECT_EQ(row("ZDA")["CtlX"].toInt(), 999);
+    EXPECT_EQ(catalogue().loadTemplate(kId)->checkBoxs, "甲,乙");
+    EXPECT_TRUE(store.saveItem(kKind, "ZDA", "甲项", panels()).changedElsewhere);
+}
+
 TEST_F(CheckDesignStoreTest, UnknownItemIsRefused)
 {
-    const auto saved = store.saveItem(kId, kKind, "ZDNOSUCH", "", panels());
+    const auto saved = store.saveItem(kKind, "ZDNOSUCH", "", panels());
     EXPECT_EQ(saved.error, "找不到对应的项目定义~~");
     EXPECT_TRUE(row("ZDNOSUCH").isEmpty());
 }

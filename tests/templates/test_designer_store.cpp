@@ -3,6 +3,8 @@
 #include "templates/DesignerPieces.h"
 #include "templates/DesignerStore.h"
 
+#include <functional>
+
 namespace {
 
 const QString kKind = QStringLiteral("快递单");
@@ -30,6 +32,8 @@ protected:
                                  {"NeedPrint", 1},
                                  {"CtlFontSize", 10}});
         }
+        QString error;
+        ASSERT_TRUE(store.open(&error)) << error.toStdString();
     }
 
     int value(const QString &name, const QString &column)
@@ -38,6 +42,18 @@ protected:
         q.exec(u"select " + column + u" from CKControl where CtlName = '" + name + u"'");
         return q.next() ? q.value(0).toInt() : -1;
     }
+
+    // The template as stored: every item's designer columns, the paper and the row version.
+    auto stored()
+    {
+        QSqlQuery q = home.db().query();
+        EXPECT_TRUE(q.exec("select PWidth, PHeight, RowVersion from ckTypeTable where "
+                           "CheckTypeID = 7") &&
+                    q.next());
+        return std::tuple{*store.snapshot({"ZDA", "ZDB", "ZDC"}, nullptr), q.value(0).toInt(),
+                          q.value(1).toInt(), q.value(2).toInt()};
+    }
+    int rowVersion() { return std::get<3>(stored()); }
 
     DesignerStore store{home.db(), kId, kKind};
 };
@@ -177,6 +193,97 @@ TEST_F(DesignerStoreTest, PaperSizeLimits)
     const auto t = catalogue().loadTemplate(kId);
     EXPECT_EQ(t->pWidth, 3000);
     EXPECT_EQ(t->pHeight, 3200);
+}
+
+// Two workstations on one database: every edit of the one that read the template before the
+// other changed it is refused whole, its undo steps too, until it reads the template again.
+TEST_F(DesignerStoreTest, EditsOverATemplateChangedElsewhereAreRefusedUntilReadAgain)
+{
+    Database other("other workstation");
+    ASSERT_EQ(home.openAnother(other), Database::Status::Opened) << other.problem().toStdString();
+    DesignerStore there(other, kId, kKind);
+    QString error;
+    ASSERT_TRUE(there.open(&error)) << error.toStdString();
+    const auto theirStep = there.snapshot({"ZDA", "ZDB"}, &error);
+    ASSERT_TRUE(theirStep);
+    ASSERT_TRUE(there.moveItems({"ZDA", "ZDB"}, "CtlY", 5).ok());
+    ASSERT_TRUE(store.open(&error)); // this one has seen their first edit
+
+    ASSERT_EQ(store.moveItems({"ZDA"}, "CtlX", 10).result, StoreOutcome::Result::Stored);
+    const auto mine = stored();
+    const std::pair<const char *, std::function<StoreOutcome()>> edits[] = {
+        {"column", [&] { return there.storeColumn("ZDB", "CtlFontSize", 14); }},
+        {"area",
+         [&] {
+             return there.storeColumns("ZDA", {{"CtlW", 9}, {"CtlH", 9}});
+         }},
+        {"move",
+         [&] {
+             return there.moveItems({"ZDA", "ZDB"}, "CtlY", 5);
+         }},
+        {"drag",
+         [&] {
+             return there.storePositions({{"ZDC", QPoint(1, 1)}});
+         }},
+        {"face",
+         [&] {
+             return there.setAll({"ZDA", "ZDB"}, "CtlFontName", "黑体");
+         }},
+        {"wider", [&] { return there.stepAll({"ZDB"}, "CtlW", 5); }},
+        {"spread",
+         [&] {
+             return there.spread({"ZDA", "ZDB", "ZDC"}, "CtlX", 40);
+         }},
+        {"undo", [&] { return there.restore(*theirStep); }},
+        {"paper", [&] { return there.savePaperSize("20", "10"); }},
+    };
+    for (const auto &[what, edit] : edits) {
+        const StoreOutcome out = edit();
+        EXPECT_EQ(out.result, StoreOutcome::Result::ChangedElsewhere) << what;
+        EXPECT_EQ(out.message, "模板已被其他工作站修改，本次没有保存。") << what;
+        EXPECT_EQ(out.changed, 0) << what;
+        EXPECT_TRUE(stored() == mine) << what; // nothing of theirs, the version as mine left it
+    }
+
+    // Read again, theirs lands over mine, and the next edit over the version it wrote.
+    ASSERT_TRUE(there.open(&error));
+    EXPECT_EQ(there.moveItems({"ZDA"}, "CtlX", 5).result, StoreOutcome::Result::Stored);
+    EXPECT_EQ(there.savePaperSize("20", "10").result, StoreOutcome::Result::Stored);
+    EXPECT_EQ(value("ZDA", "CtlX"), 115);
+    EXPECT_EQ(std::get<1>(stored()), 2000);
+    // Now this one is behind.
+    EXPECT_EQ(store.restore(std::get<0>(mine)).result, StoreOutcome::Result::ChangedElsewhere);
+    EXPECT_EQ(value("ZDA", "CtlX"), 115);
+}
+
+// A write that changes nothing, or fails, leaves the version where it was: another workstation
+// that read the template is not refused for it. A change moves it by one, however many items.
+TEST_F(DesignerStoreTest, OnlyAChangeMovesTheVersion)
+{
+    const auto now = *store.snapshot({"ZDA", "ZDB", "ZDC"}, nullptr);
+    const std::pair<const char *, std::function<StoreOutcome()>> idle[] = {
+        {"same value", [&] { return store.storeColumn("ZDB", "CtlX", 200); }},
+        {"same for all",
+         [&] {
+             return store.setAll({"ZDA", "ZDB", "ZDC"}, "CtlFontSize", 10);
+         }},
+        {"nothing narrower", [&] { return store.stepAll({"ZDA"}, "CtlW", -5); }},
+        {"as stored", [&] { return store.restore(now); }},
+        {"same paper", [&] { return store.savePaperSize("23", "12.7"); }},
+        {"no item",
+         [&] {
+             return store.moveItems({"ZDA", "NOSUCH"}, "CtlX", 10);
+         }},
+    };
+    for (const auto &[what, edit] : idle) {
+        edit();
+        EXPECT_EQ(rowVersion(), 0) << what;
+    }
+    EXPECT_EQ(store.snapshot({"ZDA", "ZDB", "ZDC"}, nullptr), now);
+    ASSERT_EQ(store.moveItems({"ZDA", "ZDB", "ZDC"}, "CtlX", 1).changed, 3);
+    EXPECT_EQ(rowVersion(), 1);
+    ASSERT_EQ(store.savePaperSize("20", "10").result, StoreOutcome::Result::Stored);
+    EXPECT_EQ(rowVersion(), 2);
 }
 
 TEST_F(DesignerStoreTest, SampleTextBelongsToTheKind)

@@ -80,7 +80,8 @@ TEST(TemplatePackageRoundTrip, ShippedTemplatesComeBackWholeAndPrintAlike)
     const QStringList names = TemplateExport::localTemplateNames(db);
     ASSERT_EQ(names.size(), 3);
 
-    const QStringList changedByImport{"CheckTypeID", "ImgFile", "IniFile", "IsDefault", "ShowOrd"};
+    const QStringList changedByImport{"CheckTypeID", "ImgFile", "IniFile",
+                                      "IsDefault",   "ShowOrd", "RowVersion"};
     auto templateRow = [&](const QString &name) {
         return rows(db, "select * from ckTypeTable where TypeName = '" + name + "'",
                     changedByImport)
@@ -128,6 +129,8 @@ TEST(TemplatePackageRoundTrip, ShippedTemplatesComeBackWholeAndPrintAlike)
     ASSERT_EQ(printedBefore.size(), 1u);
     ASSERT_GT(printedBefore[0].words.size(), 10u);
 
+    // Edited on some workstation: the version stays with this database, not in the package.
+    ASSERT_TRUE(db.query().exec("update ckTypeTable set RowVersion = 6"));
     const QString path = home.path() + "shipped.lyb";
     {
         TemplateExport exporter(db, dataHome);
@@ -168,6 +171,11 @@ TEST(TemplatePackageRoundTrip, ShippedTemplatesComeBackWholeAndPrintAlike)
         EXPECT_EQ(itemsOf(name), items) << name.toStdString();
         EXPECT_EQ(settingsOf(name), settings) << name.toStdString();
         EXPECT_EQ(pictureOf(name), picture) << name.toStdString();
+        EXPECT_EQ(rows(db, "select RowVersion from ckTypeTable where TypeName = '" + name + "'")
+                      .at(0)
+                      .value("rowversion"),
+                  "0")
+            << name.toStdString();
     }
 
     const auto printedAfter = printExpress(home.path() + "after.pdf");
@@ -189,6 +197,7 @@ TEST_F(TemplatePackages, ImportReplacesSameNameAndNumbersNewOnesAfterTheLargest)
     addTemplate(12, "快递单", "甲", "启用", "默认");
     addItem(12, "ZDOLD", 1, 1, 1, 1, 1);
     insert("DMTable", {{"DMName", "cfgOld"}, {"DMValue", "1"}, {"CheckTypeID", 12}});
+    exec("update ckTypeTable set RowVersion = 3 where CheckTypeID = 12");
     {
         PackageFile p(package());
         p.createTables();
@@ -229,6 +238,8 @@ TEST_F(TemplatePackages, ImportReplacesSameNameAndNumbersNewOnesAfterTheLargest)
                     "'cfgWantPrintRQ'"),
               1);
     EXPECT_EQ(count("select count(*) from DMTable where DMName = 'cfgOld'"), 0);
+    // A designer still open on the row replaced must not take this one for it.
+    EXPECT_EQ(count("select RowVersion from ckTypeTable where CheckTypeID = 12"), 4);
 
     const TemplateImport::Result fresh = import.importOne("快递单（乙）");
     ASSERT_TRUE(fresh.imported) << fresh.error.toStdString();
@@ -236,6 +247,7 @@ TEST_F(TemplatePackages, ImportReplacesSameNameAndNumbersNewOnesAfterTheLargest)
     EXPECT_EQ(catalogue().loadTemplate(58)->imgFile, "kdd58.jpg");
     EXPECT_EQ(fileBytes(imageDir() + "kdd58.jpg"), import.picture("快递单（乙）"));
     EXPECT_EQ(catalogue().loadTemplate(58)->typeDescribe, "乙");
+    EXPECT_EQ(count("select RowVersion from ckTypeTable where CheckTypeID = 58"), 0);
 }
 
 TEST_F(TemplatePackages, OlderPackageWithoutSettingsOrKindColumn)

@@ -585,6 +585,9 @@ void TfmCheckDesign::loadLayout(bool force)
     if (!force && m_shownTemplate == m_checkTypeId)
         return;
     Catalogue &catalogue = m_services.catalogue();
+    // The version first: whatever another workstation changes after it is refused, not lost.
+    if (QString error; !m_store.open(m_checkTypeId, &error))
+        m_services.ui().alert(u"调入项目参数失败!" + error, kPrompt);
     const QString id = QString::number(m_checkTypeId);
     m_statusPanels[0]->setText(QStringLiteral("没有选中调整项目！"));
     const QString kind = catalogue.loadCheckTypeFirstNameByID(id);
@@ -884,9 +887,9 @@ bool TfmCheckDesign::save(bool clicked, bool quiet)
         m_shown = values;
     }
     const CheckDesignStore::Saved saved =
-        m_store.saveItem(m_checkTypeId, m_kind, m_selected->objectName(), label, values);
+        m_store.saveItem(m_kind, m_selected->objectName(), label, values);
     if (!saved.ok()) {
-        m_services.ui().alert(u"保存设置失败！" + saved.error, kPrompt);
+        tellNotSaved(saved);
         return false;
     }
     if (saved.inserted) {
@@ -909,6 +912,18 @@ bool TfmCheckDesign::save(bool clicked, bool quiet)
         m_services.ui().alert(u"' " + name + u" ' 打印细节没有变动！", kPrompt);
     }
     return true;
+}
+
+void TfmCheckDesign::tellNotSaved(const CheckDesignStore::Saved &saved)
+{
+    if (!saved.changedElsewhere) {
+        m_services.ui().alert(u"保存设置失败！" + saved.error, kPrompt);
+        return;
+    }
+    if (m_services.ui().ask(saved.error + u"\n是否重新读取？", kPrompt))
+        // Once the save has returned: an undo step that was refused is deleted by the reload.
+        QMetaObject::invokeMethod(
+            this, [this] { loadLayout(true); }, Qt::QueuedConnection);
 }
 
 void TfmCheckDesign::markSaved()
@@ -1084,9 +1099,8 @@ void TfmCheckDesign::editCheckBoxTitles()
         m_services.ui().alert(QStringLiteral("输入了无效的字符(引号\\?\\*\\(\\)\\%)!"), kPrompt);
         return;
     }
-    QString error;
-    if (!m_store.saveCheckBoxTitles(m_checkTypeId, titles, &error)) {
-        m_services.ui().alert(u"保存设置失败！" + error, kPrompt);
+    if (const CheckDesignStore::Saved saved = m_store.saveCheckBoxTitles(titles); !saved.ok()) {
+        tellNotSaved(saved);
         return;
     }
     loadLayout(true);
@@ -1098,8 +1112,10 @@ void TfmCheckDesign::openPreview()
         saveQuietly();
     TfmTemplateDesigner::showFor(m_services, m_checkTypeId, this);
     lbMessage->hide();
-    // The designer may have moved the item: the fields show what is stored now, so the next
-    // save does not put the old print position back.
+    // The designer's edits are this workstation's own: the template is taken as stored now, and
+    // the fields show it, so the next save does not put the old print position back.
+    if (QString error; !m_store.open(m_checkTypeId, &error))
+        m_services.ui().alert(u"调入项目参数失败!" + error, kPrompt);
     if (m_selected)
         fillPanels(m_selected);
 }
@@ -1275,9 +1291,9 @@ void TfmCheckDesign::storeMovedBox(LayoutItem *box, QPoint delta)
     after.srcX = box->geometry().x();
     after.srcY = box->geometry().y();
     const CheckDesignStore::Saved saved =
-        m_store.saveItem(m_checkTypeId, m_kind, name, m_labels.value(name), after);
+        m_store.saveItem(m_kind, name, m_labels.value(name), after);
     if (!saved.ok()) {
-        m_services.ui().alert(u"保存设置失败！" + saved.error, kPrompt);
+        tellNotSaved(saved);
         box->setPos(before.srcX, before.srcY);
         return;
     }

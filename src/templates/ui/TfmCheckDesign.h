@@ -76,6 +76,9 @@ private:
     ItemDesign panelValues() const;
     bool save(bool clicked, bool quiet);
     void saveQuietly() { save(false, true); }
+    // Why a save did not land; one refused because another workstation changed the template
+    // offers to read the template again (its steps go with what the screen showed).
+    void tellNotSaved(const CheckDesignStore::Saved &saved);
     void markSaved();
     // Records what the user just changed on screen and not stored yet as one undo step.
     void recordChange(const QString &what, int merge);

@@ -649,12 +649,17 @@ bool TfmTemplateDesigner::loadDesigner()
         m_services.ui().alert(QStringLiteral("没有找到对应的单据信息~"), QStringLiteral("提示"));
         return false;
     }
+    // The version first: whatever another workstation changes after it is refused, not lost.
+    QString error;
+    if (!m_store->open(&error)) {
+        m_services.ui().error(error);
+        return false;
+    }
     LbTitle->setText(
         u"【" + m_services.catalogue().loadCheckTypeFullNameByID(QString::number(m_checkTypeId)) +
         u"】打印设置");
     loadPaper();
     paintAllItems();
-    QString error;
     if (const auto names = m_store->loadAvailableNames(&error)) {
         lstAllCtlNames->clear();
         lstAllCtlNames->addItems(*names);
@@ -663,6 +668,30 @@ bool TfmTemplateDesigner::loadDesigner()
     }
     fillGroups();
     return true;
+}
+
+void TfmTemplateDesigner::tellNotStored(const StoreOutcome &out)
+{
+    if (out.result != StoreOutcome::Result::ChangedElsewhere) {
+        m_services.ui().error(out.message);
+        return;
+    }
+    if (m_services.ui().ask(out.message + u"\n是否重新读取？", QStringLiteral("提示")))
+        // Once the edit has returned: an undo step that was refused is deleted by the reload.
+        QMetaObject::invokeMethod(this, &TfmTemplateDesigner::reloadTemplate, Qt::QueuedConnection);
+}
+
+void TfmTemplateDesigner::reloadTemplate()
+{
+    // The steps recorded so far describe a template that is no longer stored.
+    m_undo->clear();
+    m_selected.clear();
+    if (!loadDesigner()) {
+        reject(); // gone meanwhile
+        return;
+    }
+    selectionChanged();
+    styleAll();
 }
 
 void TfmTemplateDesigner::loadPaper()
@@ -1097,7 +1126,7 @@ void TfmTemplateDesigner::storeFields(const DesignerStore::ColumnValues &values,
     const StoreOutcome out = recorded(QStringLiteral("修改"), DesignerEditCommand::Alone,
                                       [&] { return m_store->storeColumns(name, values); });
     if (!out.ok()) {
-        storeFailed(out.message);
+        storeFailed(out);
         return;
     }
     if (!out.message.isEmpty())
@@ -1106,9 +1135,9 @@ void TfmTemplateDesigner::storeFields(const DesignerStore::ColumnValues &values,
         repaintItem(name, true);
 }
 
-void TfmTemplateDesigner::storeFailed(const QString &message)
+void TfmTemplateDesigner::storeFailed(const StoreOutcome &out)
 {
-    m_services.ui().error(message);
+    tellNotStored(out);
     // The fields and the page go back to what is stored.
     for (const QString &name : std::as_const(m_selected))
         repaintItem(name, true);
@@ -1135,7 +1164,7 @@ void TfmTemplateDesigner::applySnapshot(const DesignerStore::Snapshot &snapshot)
 {
     const StoreOutcome out = m_store->restore(snapshot);
     if (!out.ok())
-        m_services.ui().error(out.message);
+        tellNotStored(out);
     // The step's items are selected again, as they were when it was made.
     QStringList names;
     for (const auto &item : snapshot)
@@ -1166,7 +1195,7 @@ void TfmTemplateDesigner::moveSelection(const QString &column, int sign)
         return m_store->moveItems(m_selected, column, sign * m_step);
     });
     if (!out.ok())
-        m_services.ui().error(out.message);
+        tellNotStored(out);
     for (const QString &name : std::as_const(m_selected))
         repaintItem(name, true);
     if (m_selected.size() == 1)
@@ -1222,7 +1251,7 @@ void TfmTemplateDesigner::reportBatch(const StoreOutcome &out, const QString &te
     if (out.result == StoreOutcome::Result::Refused)
         status(3, out.message);
     else if (!out.ok())
-        m_services.ui().error(out.message);
+        tellNotStored(out);
     else
         status(3, out.changed > 0 ? QString::number(out.changed) + text
                                   : QStringLiteral("影响了0个项目！"));
@@ -1277,6 +1306,10 @@ void TfmTemplateDesigner::savePaperSize()
     if (!m_store)
         return;
     const StoreOutcome out = m_store->savePaperSize(edtPWidth->text(), edtPHeight->text());
+    if (out.result == StoreOutcome::Result::ChangedElsewhere) {
+        tellNotStored(out);
+        return;
+    }
     if (out.result != StoreOutcome::Result::Stored) {
         m_services.ui().alert(out.message, QStringLiteral("提示"));
         return;

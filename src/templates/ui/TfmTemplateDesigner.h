@@ -100,7 +100,12 @@ private:
     bool storeAllowed() const;
     void storeField(const QString &column, const QVariant &value, bool repaint = true);
     void storeFields(const DesignerStore::ColumnValues &values, bool repaint = true);
-    void storeFailed(const QString &message);
+    void storeFailed(const StoreOutcome &out);
+    // Why an edit was not stored; one refused because another workstation changed the template
+    // offers to read the template again.
+    void tellNotStored(const StoreOutcome &out);
+    // Paper, items and lists as stored now, with the template's version; no selection, no steps.
+    void reloadTemplate();
     // Runs an edit of the selected items and records what it changed as one undo step.
     StoreOutcome recorded(const QString &what, int merge,
                           const std::function<StoreOutcome()> &edit);

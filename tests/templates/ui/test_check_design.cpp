@@ -6,6 +6,7 @@
 #include "base/IniFile.h"
 #include "bills/ui/TfmCheckKDD.h"
 #include "print/QtPrintDevice.h"
+#include "templates/DesignerStore.h"
 #include "templates/ui/LayoutItem.h"
 #include "templates/ui/LayoutScene.h"
 #include "templates/ui/LayoutView.h"
@@ -30,6 +31,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QUndoStack>
 #include <gtest/gtest.h>
 
 namespace {
@@ -343,8 +345,49 @@ TEST_F(DesignMode, PreviewOpensTheDesignerAndItsMovesSurviveTheNextSave)
     EXPECT_EQ(title, "打印预览");
     EXPECT_EQ(item(home, kExpressSlip, kSender).ctlX, before + 5);
     EXPECT_EQ(child<QSpinBox>("ctlX")->value(), before + 5);
+    // The designer's edits were this workstation's own: the next save is not refused for them.
+    const int srcX = item(home, kExpressSlip, kSender).srcX;
+    QApplication::setActiveWindow(design.get());
+    key(design.get(), Qt::Key_Right, Qt::ControlModifier);
     design->btSaveCheckClick();
     EXPECT_EQ(item(home, kExpressSlip, kSender).ctlX, before + 5);
+    EXPECT_EQ(item(home, kExpressSlip, kSender).srcX, srcX + 1);
+}
+
+// Another workstation moves an item's print while the design mode is open: the clerk's key
+// move is refused when it is saved, and Yes shows the template as the other one left it.
+TEST_F(DesignMode, ASaveOverATemplateChangedElsewhereAsksAndShowsTheirs)
+{
+    open(kExpressSlip);
+    design->selectBox(design->box(kSender));
+    const Item before = item(home, kExpressSlip, kSender);
+
+    Database other("other workstation");
+    ASSERT_EQ(home.openAnother(other), Database::Status::Opened) << other.problem().toStdString();
+    DesignerStore there(other, kExpressSlip, QStringLiteral("快递单"));
+    QString error;
+    ASSERT_TRUE(there.open(&error)) << error.toStdString();
+    ASSERT_EQ(there.storeColumn(kSender, "CtlX", 400).result, StoreOutcome::Result::Stored);
+
+    key(design.get(), Qt::Key_Right, Qt::ControlModifier);
+    home.ui.answer(Ui::Answer::Yes);
+    QTest::mouseClick(child<QPushButton>("btSaveCheck"), Qt::LeftButton);
+    EXPECT_EQ(home.ui.last().text,
+              QStringLiteral("模板已被其他工作站修改，本次没有保存。\n是否重新读取？"));
+    const Item after = item(home, kExpressSlip, kSender);
+    EXPECT_EQ(after.ctlX, 400);
+    EXPECT_EQ(after.srcX, before.srcX);
+    QCoreApplication::processEvents(); // read again once the save has returned
+    EXPECT_TRUE(design->isVisible());
+    EXPECT_EQ(design->box(kSender)->x(), before.srcX);
+    EXPECT_EQ(design->undoStack().count(), 0);
+
+    design->selectBox(design->box(kSender));
+    EXPECT_EQ(child<QSpinBox>("ctlX")->value(), 400);
+    key(design.get(), Qt::Key_Right, Qt::ControlModifier);
+    QTest::mouseClick(child<QPushButton>("btSaveCheck"), Qt::LeftButton);
+    EXPECT_EQ(item(home, kExpressSlip, kSender).srcX, before.srcX + 1);
+    EXPECT_EQ(item(home, kExpressSlip, kSender).ctlX, 400);
 }
 
 // The maintenance command changes anything in the database: only an administrator runs it.

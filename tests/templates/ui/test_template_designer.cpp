@@ -17,6 +17,7 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
+#include <QUndoStack>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -260,6 +261,43 @@ TEST_F(DesignerWindow, FailedWriteShowsWhatIsStored)
 
     child<QPushButton>("btMoveUp")->click();
     EXPECT_EQ(column(kSender, "CtlY"), 302);
+}
+
+// Another workstation changes the template while the designer is open on it: the clerk's next
+// move is refused with the question, and Yes shows the template as the other one left it.
+TEST_F(DesignerWindow, AMoveOverATemplateChangedElsewhereAsksAndShowsTheirs)
+{
+    open(kExpressSlip);
+    press(kSender);
+    const int x = column(kSender, "CtlX");
+    const int y = column(kSender, "CtlY");
+    QTest::keyClick(designer.canvas(), Qt::Key_Right);
+    ASSERT_EQ(column(kSender, "CtlX"), x + 5);
+    ASSERT_TRUE(designer.undoStack().canUndo());
+
+    Database other("other workstation");
+    ASSERT_EQ(home.openAnother(other), Database::Status::Opened) << other.problem().toStdString();
+    DesignerStore there(other, kExpressSlip, QStringLiteral("快递单"));
+    QString error;
+    ASSERT_TRUE(there.open(&error)) << error.toStdString();
+    ASSERT_EQ(there.storeColumn(kSender, "CtlX", 400).result, StoreOutcome::Result::Stored);
+
+    home.ui.answer(Ui::Answer::Yes);
+    QTest::keyClick(designer.canvas(), Qt::Key_Down);
+    EXPECT_EQ(home.ui.last().text,
+              QStringLiteral("模板已被其他工作站修改，本次没有保存。\n是否重新读取？"));
+    EXPECT_EQ(column(kSender, "CtlX"), 400);
+    EXPECT_EQ(column(kSender, "CtlY"), y);
+    QCoreApplication::processEvents(); // read again once the key's work has returned
+    EXPECT_TRUE(designer.isVisible());
+    ASSERT_FALSE(designer.pieces(kSender).isEmpty());
+    EXPECT_EQ(designer.pieces(kSender).value(0)->x(), designer.scale().pixels(400));
+    EXPECT_FALSE(designer.undoStack().canUndo()); // my step was over what is gone
+
+    press(kSender);
+    EXPECT_EQ(child<QSpinBox>("edtCtlX")->value(), 400);
+    QTest::keyClick(designer.canvas(), Qt::Key_Right);
+    EXPECT_EQ(column(kSender, "CtlX"), 405);
 }
 
 TEST_F(DesignerWindow, PaperSizeIsRefusedBeyondTheLimitsAndRepaintsWhenSaved)

@@ -227,7 +227,8 @@ TEST_F(TemplateManagement, CloneAndRenameCleanTheNameAndRefuseDuplicates)
     ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
     picture.write(jpeg());
     picture.close();
-    exec("update ckTypeTable set ImgFile = 'kdd_b.jpg', XMove = 7 where CheckTypeID = 2");
+    exec("update ckTypeTable set ImgFile = 'kdd_b.jpg', XMove = 7, RowVersion = 4 where "
+         "CheckTypeID = 2");
     open();
     const struct
     {
@@ -260,6 +261,9 @@ TEST_F(TemplateManagement, CloneAndRenameCleanTheNameAndRefuseDuplicates)
     EXPECT_EQ(clone.isDefault, "0");
     EXPECT_EQ(clone.xMove, 7);
     EXPECT_EQ(clone.imgFile, "kdd5.jpg");
+    QSqlQuery q = home.db().query();
+    ASSERT_TRUE(q.exec("select RowVersion from ckTypeTable where CheckTypeID = 5") && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0); // a new row, however often its source was edited
     EXPECT_TRUE(QFile::exists(home.services().home().imageDir() + "kdd5.jpg"));
     ASSERT_EQ(catalogue().loadTemplateItems(5).size(), 1u);
     EXPECT_EQ(catalogue().loadTemplateItems(5)[0].srcH, 4);

@@ -322,18 +322,6 @@ bool Catalogue::CheckTypeExists(const QString &kind, const QString &describe, QS
     return q.next();
 }
 
-QString Catalogue::loadMaxNewCheckTypeId(QString *error) const
-{
-    QSqlQuery q = m_db.query();
-    if (!run(q, QStringLiteral("select max(CheckTypeID) + 1 as MaxId from ckTypeTable")) ||
-        !q.next()) {
-        if (error)
-            *error = u"NewMaxCheckTypeId:" + q.lastError().text();
-        return {};
-    }
-    return q.isNull(0) ? QStringLiteral("1") : q.value(0).toString();
-}
-
 QStringList Catalogue::loadDMListByName(const QString &name, const QString &idList) const
 {
     // The identifiers are bound one by one, never spliced into the statement.

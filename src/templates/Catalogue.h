@@ -48,9 +48,8 @@ public:
     QString loadCheckTypeFullNameByID(const QString &id) const;
     QString loadCheckTypeFirstNameByID(const QString &id) const;
     QString loadCheckTypeLastNameByID(const QString &id) const;
-    // On a database failure these set *error ("CheckTypeExists:..." / "NewMaxCheckTypeId:...").
+    // On a database failure sets *error ("CheckTypeExists:...").
     bool CheckTypeExists(const QString &kind, const QString &describe, QString *error) const;
-    QString loadMaxNewCheckTypeId(QString *error) const;
 
     // Entries of a drop-down dictionary for a comma-separated list of template identifiers
     // ("0," + id): higher identifiers first, so a template's own entries precede shared ones.

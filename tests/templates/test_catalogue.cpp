@@ -98,19 +98,16 @@ TEST_F(Catalog, TemplateListsShowEnabledOnesAndCommonDefaultFirst)
     EXPECT_EQ(home.ui.texts(), QStringList({"没有指定单据类型，无法调入确定的模板种类！"}));
 }
 
-TEST_F(Catalog, NewIdentifierAndErrorsRaisedWithTheirPrefix)
+TEST_F(Catalog, ExistenceCheckErrorIsRaisedWithItsPrefix)
 {
     QString error;
-    EXPECT_EQ(catalogue().loadMaxNewCheckTypeId(&error), "1");
     addTemplate(41, "快递单", "甲");
-    EXPECT_EQ(catalogue().loadMaxNewCheckTypeId(&error), "42");
+    EXPECT_TRUE(catalogue().CheckTypeExists("快递单", "甲", &error));
     EXPECT_TRUE(error.isEmpty());
 
     exec("drop table ckTypeTable");
     EXPECT_FALSE(catalogue().CheckTypeExists("快递单", "甲", &error));
     EXPECT_TRUE(error.startsWith("CheckTypeExists:")) << error.toStdString();
-    EXPECT_TRUE(catalogue().loadMaxNewCheckTypeId(&error).isEmpty());
-    EXPECT_TRUE(error.startsWith("NewMaxCheckTypeId:")) << error.toStdString();
 }
 
 TEST_F(Catalog, DropDownEntriesOfTheTemplateComeBeforeSharedOnes)

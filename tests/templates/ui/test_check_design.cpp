@@ -1,5 +1,6 @@
 #include "../../print/PdfWords.h"
 #include "NextModal.h"
+#include "OtherWorkstation.h"
 #include "TestHome.h"
 #include "app/ui/Tfm_Main.h"
 #include "base/FontMap.h"
@@ -362,12 +363,7 @@ TEST_F(DesignMode, ASaveOverATemplateChangedElsewhereAsksAndShowsTheirs)
     design->selectBox(design->box(kSender));
     const Item before = item(home, kExpressSlip, kSender);
 
-    Database other("other workstation");
-    ASSERT_EQ(home.openAnother(other), Database::Status::Opened) << other.problem().toStdString();
-    DesignerStore there(other, kExpressSlip, QStringLiteral("快递单"));
-    QString error;
-    ASSERT_TRUE(there.open(&error)) << error.toStdString();
-    ASSERT_EQ(there.storeColumn(kSender, "CtlX", 400).result, StoreOutcome::Result::Stored);
+    ASSERT_NO_FATAL_FAILURE(moveElsewhere(home, kExpressSlip, kSender, 400));
 
     key(design.get(), Qt::Key_Right, Qt::ControlModifier);
     home.ui.answer(Ui::Answer::Yes);

@@ -1,4 +1,5 @@
 #include "../../print/PdfWords.h"
+#include "OtherWorkstation.h"
 #include "RefusingTrigger.h"
 #include "TestHome.h"
 #include "print/PdfPrint.h"
@@ -275,12 +276,7 @@ TEST_F(DesignerWindow, AMoveOverATemplateChangedElsewhereAsksAndShowsTheirs)
     ASSERT_EQ(column(kSender, "CtlX"), x + 5);
     ASSERT_TRUE(designer.undoStack().canUndo());
 
-    Database other("other workstation");
-    ASSERT_EQ(home.openAnother(other), Database::Status::Opened) << other.problem().toStdString();
-    DesignerStore there(other, kExpressSlip, QStringLiteral("快递单"));
-    QString error;
-    ASSERT_TRUE(there.open(&error)) << error.toStdString();
-    ASSERT_EQ(there.storeColumn(kSender, "CtlX", 400).result, StoreOutcome::Result::Stored);
+    ASSERT_NO_FATAL_FAILURE(moveElsewhere(home, kExpressSlip, kSender, 400));
 
     home.ui.answer(Ui::Answer::Yes);
     QTest::keyClick(designer.canvas(), Qt::Key_Down);
